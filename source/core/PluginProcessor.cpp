@@ -1,0 +1,192 @@
+#include "core/PluginProcessor.h"
+
+#include "ui/PluginEditor.h"
+
+namespace
+{
+    const juce::String useHostId ("useHost");
+    const juce::String manualBpmId ("manualBpm");
+
+    double atLeastOne (double bpm)
+    {
+        return bpm > 1.0 ? bpm : 1.0; // NaN fails the comparison and becomes 1 too
+    }
+}
+
+QuillbeatAudioProcessor::QuillbeatAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+}
+
+QuillbeatAudioProcessor::~QuillbeatAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout QuillbeatAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { useHostId, 0 },
+                                                            "Use Host BPM", true));
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { manualBpmId, 0 },
+                                                             "Manual BPM",
+                                                             juce::NormalisableRange<float> (20.0f, 300.0f, 0.01f, 1.0f, false),
+                                                             120.0f));
+    return layout;
+}
+
+const juce::String QuillbeatAudioProcessor::getName() const              { return "Quillbeat"; }
+void QuillbeatAudioProcessor::prepareToPlay (double, int)                {}
+void QuillbeatAudioProcessor::releaseResources()                         {}
+double QuillbeatAudioProcessor::getTailLengthSeconds() const             { return 0.0; }
+bool QuillbeatAudioProcessor::acceptsMidi() const                        { return false; }
+bool QuillbeatAudioProcessor::producesMidi() const                       { return false; }
+bool QuillbeatAudioProcessor::isMidiEffect() const                       { return false; }
+bool QuillbeatAudioProcessor::hasEditor() const                          { return true; }
+int QuillbeatAudioProcessor::getNumPrograms()                            { return 1; }
+int QuillbeatAudioProcessor::getCurrentProgram()                         { return 0; }
+void QuillbeatAudioProcessor::setCurrentProgram (int)                    {}
+const juce::String QuillbeatAudioProcessor::getProgramName (int)         { return {}; }
+void QuillbeatAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* QuillbeatAudioProcessor::createEditor()
+{
+    return new QuillbeatAudioProcessorEditor (*this);
+}
+
+void QuillbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+            {
+                hostBpm.store (*bpm);
+                hostBpmValid.store (true);
+            }
+        }
+    }
+}
+
+bool QuillbeatAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+
+    if (input != layouts.getMainOutputChannelSet())
+        return false;
+
+    return input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo();
+}
+
+bool QuillbeatAudioProcessor::isUsingHostBpm() const
+{
+    const auto* useHost = parameters.getRawParameterValue (useHostId);
+    return useHost == nullptr || useHost->load() > 0.5f;
+}
+
+double QuillbeatAudioProcessor::getManualBpm() const
+{
+    const auto* manualBpm = parameters.getRawParameterValue (manualBpmId);
+    return manualBpm != nullptr ? (double) manualBpm->load() : 120.0;
+}
+
+double QuillbeatAudioProcessor::getLastHostBpm() const
+{
+    return hostBpm.load();
+}
+
+double QuillbeatAudioProcessor::getCurrentBpm() const
+{
+    // The flag is read before the tempo: whoever sees the flag set also sees a stored tempo.
+    if (isUsingHostBpm() && hostBpmValid.load())
+        return atLeastOne (hostBpm.load());
+
+    return atLeastOne (getManualBpm());
+}
+
+void QuillbeatAudioProcessor::storeEditorSize (int width, int height)
+{
+    const juce::ScopedLock lock (stateLock);
+    parameters.state.setProperty ("editorWidth", width, nullptr);
+    parameters.state.setProperty ("editorHeight", height, nullptr);
+}
+
+void QuillbeatAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree copy;
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        copy = parameters.copyState();
+    }
+
+    if (const auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The framing JUCE's copyXmlToBinary writes: magic, text length, UTF-8 text, a zero byte.
+    // JUCE's getXmlFromBinary would decode the text in place, and its UTF-8 decoder reads up to
+    // three bytes past the end of a sequence cut off at the end of the data; a damaged state must
+    // never make us read outside what the host handed us, so the text is decoded from a copy that
+    // ends in a zero byte.
+    constexpr juce::uint32 xmlMagic = 0x21324356;
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != xmlMagic)
+        return;
+
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (textLength <= 0)
+        return;
+
+    const auto available = juce::jmin (sizeInBytes - headerSize, textLength);
+    juce::MemoryBlock text (bytes + headerSize, (size_t) available);
+    text.append ("", 1);
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), available));
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    const juce::ScopedLock lock (stateLock);
+
+    // A parameter that the restored tree does not mention keeps the value it has; the tree on its
+    // own would reset it to its default.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto id = withId->getParameterID();
+
+            if (! restored.getChildWithProperty ("id", id).isValid())
+                restored.appendChild (juce::ValueTree ("PARAM", { { "id", id },
+                                                                  { "value", withId->convertFrom0to1 (withId->getValue()) } }),
+                                      nullptr);
+        }
+    }
+
+    parameters.replaceState (restored);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuillbeatAudioProcessor();
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
+
+    juce::MemoryBlock blobFromText (const juce::String& text)
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        out.flush();
+        return blob;
+    }
+
+    juce::String textOf (const juce::MemoryBlock& blob)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+    }
+
+    juce::uint32 lengthFieldOf (const juce::MemoryBlock& blob)
+    {
+        return juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4);
+    }
+
+    /** A processor moved away from every default, so that a restore that wrongly does something
+        shows. */
+    class State : public ::testing::Test
+    {
+    protected:
+        State()
+        {
+            set (processor, "useHost", 0.0f);
+            set (processor, "manualBpm", 150.0f);
+            processor.storeEditorSize (900, 700);
+        }
+
+        static void set (QuillbeatAudioProcessor& p, const char* id, float realValue)
+        {
+            auto* parameter = p.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+        }
+
+        float raw (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+
+        void expectUntouched (const char* what) const
+        {
+            EXPECT_EQ (raw ("useHost"), 0.0f) << what;
+            EXPECT_EQ (raw ("manualBpm"), 150.0f) << what;
+            EXPECT_EQ (processor.parameters.state.getType().toString(), "PARAMETERS") << what;
+            EXPECT_EQ ((int) processor.parameters.state.getProperty ("editorWidth"), 900) << what;
+            EXPECT_EQ ((int) processor.parameters.state.getProperty ("editorHeight"), 700) << what;
+        }
+
+        void restore (const juce::MemoryBlock& blob)
+        {
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        }
+
+        QuillbeatAudioProcessor processor;
+    };
+}
+
+TEST (StateBlob, FreshProcessorWritesTheExpectedBytes)
+{
+    QuillbeatAudioProcessor processor;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    const juce::String expectedText = declaration
+        + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"120.0\"/><PARAM id=\"useHost\" value=\"1.0\"/></PARAMETERS>";
+
+    ASSERT_EQ (expectedText.getNumBytesAsUTF8(), 134u);
+    ASSERT_EQ (blob.getSize(), 143u);
+
+    const auto* bytes = static_cast<const unsigned char*> (blob.getData());
+    EXPECT_EQ (bytes[0], 'V');
+    EXPECT_EQ (bytes[1], 'C');
+    EXPECT_EQ (bytes[2], '2');
+    EXPECT_EQ (bytes[3], '!');
+    EXPECT_EQ (lengthFieldOf (blob), 134u);
+    EXPECT_EQ (textOf (blob), expectedText);
+    EXPECT_EQ (bytes[142], 0);
+
+    processor.storeEditorSize (1180, 860);
+    processor.getStateInformation (blob);
+
+    const juce::String expectedWithSize = declaration
+        + "<PARAMETERS editorWidth=\"1180\" editorHeight=\"860\"><PARAM id=\"manualBpm\" value=\"120.0\"/>"
+          "<PARAM id=\"useHost\" value=\"1.0\"/></PARAMETERS>";
+
+    ASSERT_EQ (blob.getSize(), 181u);
+    EXPECT_EQ (lengthFieldOf (blob), 172u);
+    EXPECT_EQ (textOf (blob), expectedWithSize);
+    EXPECT_EQ (static_cast<const char*> (blob.getData())[180], 0);
+    EXPECT_EQ (juce::String (static_cast<const char*> (blob.getData()) + 8).length(), 172) << "no zero byte inside the text";
+}
+
+TEST_F (State, SaveThenRestoreBringsBackParametersAndSize)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    EXPECT_EQ (lengthFieldOf (blob), blob.getSize() - 9);
+
+    QuillbeatAudioProcessor other;
+    other.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (other.parameters.getRawParameterValue ("useHost")->load(), 0.0f);
+    EXPECT_EQ (other.parameters.getRawParameterValue ("manualBpm")->load(), 150.0f);
+    EXPECT_EQ ((int) other.parameters.state.getProperty ("editorWidth"), 900);
+    EXPECT_EQ ((int) other.parameters.state.getProperty ("editorHeight"), 700);
+    EXPECT_FALSE (other.isUsingHostBpm());
+    EXPECT_DOUBLE_EQ (other.getCurrentBpm(), 150.0);
+
+    juce::MemoryBlock again;
+    other.getStateInformation (again);
+    EXPECT_EQ (again, blob);
+}
+
+TEST_F (State, StateSavedBeforeAnyEditorRemovesTheSize)
+{
+    juce::MemoryBlock blob;
+    QuillbeatAudioProcessor().getStateInformation (blob);
+    restore (blob);
+
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("editorWidth"));
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("editorHeight"));
+    EXPECT_EQ (raw ("useHost"), 1.0f);
+    EXPECT_EQ (raw ("manualBpm"), 120.0f);
+}
+
+TEST_F (State, UnusableBlobsChangeNothing)
+{
+    juce::MemoryBlock good;
+    QuillbeatAudioProcessor().getStateInformation (good);
+
+    auto withLength = [&] (int length)
+    {
+        auto blob = good;
+        juce::ByteOrder::littleEndianInt (blob.getData()); // keep the magic
+        auto* field = static_cast<char*> (blob.getData()) + 4;
+        const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        std::memcpy (field, &le, 4);
+        return blob;
+    };
+
+    auto badMagic = good;
+    static_cast<char*> (badMagic.getData())[3] = '?';
+
+    auto truncatedText = good;
+    truncatedText.setSize (good.getSize() - 40);
+
+    auto notXml = blobFromText ("PARAMETERS manualBpm=40");
+    auto otherRoot = blobFromText (declaration + "<STATE><PARAM id=\"manualBpm\" value=\"40.0\"/></STATE>");
+    auto firstEight = good;
+    firstEight.setSize (8);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] =
+    {
+        { "empty", juce::MemoryBlock() },
+        { "only the header", firstEight },
+        { "magic wrong", badMagic },
+        { "length zero", withLength (0) },
+        { "length negative", withLength (-5) },
+        { "text cut short", truncatedText },
+        { "not XML", notXml },
+        { "other root tag", otherRoot },
+    };
+
+    for (const auto& [what, blob] : cases)
+    {
+        restore (blob);
+        expectUntouched (what);
+    }
+
+    processor.setStateInformation (nullptr, 500);
+    expectUntouched ("no data");
+    processor.setStateInformation (good.getData(), -1);
+    expectUntouched ("negative size");
+}
+
+TEST_F (State, LengthFieldLargerThanTheDataParsesWhatIsThere)
+{
+    // A whole text with an overstated length still parses; the terminating zero ends it.
+    auto blob = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"61.0\"/></PARAMETERS>");
+    const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000);
+    std::memcpy (static_cast<char*> (blob.getData()) + 4, &le, 4);
+
+    restore (blob);
+    EXPECT_EQ (raw ("manualBpm"), 61.0f);
+}
+
+TEST_F (State, TextEndingInACutUtf8SequenceIsReadSafely)
+{
+    // The last bytes handed over start a four-byte sequence that the data cuts off.
+    juce::MemoryBlock blob = blobFromText (declaration + "<PARAMETERS editorWidth=\"");
+    blob.setSize (blob.getSize() - 1);
+    const char lead[] = { (char) 0xF0 };
+    blob.append (lead, sizeof (lead));
+    const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 10000);
+    std::memcpy (static_cast<char*> (blob.getData()) + 4, &le, 4);
+
+    // Hand over a buffer that ends exactly at the lead byte, so any read past it is out of bounds
+    // (the sanitizer build reports it).
+    juce::HeapBlock<char> exact (blob.getSize());
+    std::memcpy (exact.get(), blob.getData(), blob.getSize());
+    processor.setStateInformation (exact.get(), (int) blob.getSize());
+
+    // What JUCE's lenient parser makes of the cut text is its business; the parameters must stay
+    // usable.
+    EXPECT_EQ (raw ("useHost"), 0.0f);
+    EXPECT_EQ (raw ("manualBpm"), 150.0f);
+}
+
+TEST_F (State, RootTagInAnotherCaseIsAcceptedAndKeptAsWritten)
+{
+    restore (blobFromText (declaration + "<parameters editorWidth=\"1000\"><PARAM id=\"manualBpm\" value=\"75.5\"/>"
+                                         "<PARAM id=\"useHost\" value=\"1.0\"/></parameters>"));
+
+    EXPECT_EQ (raw ("manualBpm"), 75.5f);
+    EXPECT_EQ (raw ("useHost"), 1.0f);
+    EXPECT_EQ ((int) processor.parameters.state.getProperty ("editorWidth"), 1000);
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("editorHeight"));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_TRUE (textOf (saved).startsWith (declaration + "<parameters ")) << textOf (saved);
+}
+
+TEST_F (State, UnexpectedContentFollowsTheParameterTree)
+{
+    // "manualBpm" without a value takes its default, a missing "useHost" keeps its value, and an
+    // unknown child is kept but ignored.
+    restore (blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\"/><PARAM id=\"volume\" value=\"3\"/>"
+                                         "</PARAMETERS>"));
+
+    EXPECT_EQ (raw ("manualBpm"), 120.0f);
+    EXPECT_EQ (raw ("useHost"), 0.0f);
+    EXPECT_TRUE (processor.parameters.state.getChildWithProperty ("id", "volume").isValid());
+    EXPECT_TRUE (processor.parameters.state.getChildWithProperty ("id", "useHost").isValid());
+
+    // Values outside the range are brought into it.
+    restore (blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"5000\"/></PARAMETERS>"));
+    EXPECT_EQ (raw ("manualBpm"), 300.0f);
+}
+
+TEST (StateThreads, EditorSizeWritesAndHostSavesDoNotTear)
+{
+    // The editor stores its size on the message thread while a host saves and restores on its own
+    // threads. Every saved state must hold both size properties from one write, or neither.
+    QuillbeatAudioProcessor processor;
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 }, saves { 0 };
+
+    juce::MemoryBlock restoreBlob;
+    {
+        QuillbeatAudioProcessor source;
+        source.storeEditorSize (1500, 1501);
+        source.getStateInformation (restoreBlob);
+    }
+
+    std::thread saver ([&]
+    {
+        juce::MemoryBlock blob;
+
+        while (! done)
+        {
+            processor.getStateInformation (blob);
+            const auto xml = juce::parseXML (textOf (blob));
+
+            if (xml == nullptr)
+            {
+                ++torn;
+                continue;
+            }
+
+            const bool hasWidth = xml->hasAttribute ("editorWidth");
+            const bool hasHeight = xml->hasAttribute ("editorHeight");
+
+            if (hasWidth != hasHeight
+                 || (hasWidth && xml->getIntAttribute ("editorHeight") != xml->getIntAttribute ("editorWidth") + 1))
+                ++torn;
+
+            ++saves;
+        }
+    });
+
+    std::thread restorer ([&]
+    {
+        while (! done)
+            processor.setStateInformation (restoreBlob.getData(), (int) restoreBlob.getSize());
+    });
+
+    for (int i = 0; i < 20000 || saves < 200; ++i)
+        processor.storeEditorSize (400 + i % 1000, 401 + i % 1000);
+
+    done = true;
+    saver.join();
+    restorer.join();
+
+    EXPECT_EQ (torn.load(), 0);
+    EXPECT_GE (saves.load(), 200);
+}
