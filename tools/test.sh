@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sets up, builds everything and runs every test headless: the unit tests and the VST3 host test
+# in a Release build, then the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The benchmarks are built and run once briefly; they report, they do not pass or fail.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+"$root/tools/setup.sh"
+
+# Everything that draws, fonts and the clipboard included, needs an X display: give the tests a
+# virtual one of their own.
+if [[ -z ${QUILLBEAT_IN_XVFB:-} ]]; then
+    export QUILLBEAT_IN_XVFB=1
+    exec xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" "${BASH_SOURCE[0]}" "$@"
+fi
+
+release="$root/build"
+sanitize="$root/build-sanitize"
+
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$release" --parallel "$jobs"
+
+cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBEAT_SANITIZE=ON \
+      -DQUILLBEAT_BUILD_HOST_TESTS=OFF -DQUILLBEAT_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$sanitize" --parallel "$jobs" --target quillbeat_tests
+
+echo "== benchmarks (for information) =="
+"$release/benchmarks/quillbeat_benchmarks" --benchmark_min_time=0.05 || echo "benchmarks did not finish"
+
+echo "== tests, Release =="
+ctest --test-dir "$release" --output-on-failure --parallel "$jobs"
+
+echo "== unit tests, AddressSanitizer and UndefinedBehaviorSanitizer =="
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs"
