@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "ui/SpaceFacts.h"
+
+#include <climits>
+#include <set>
+
+namespace
+{
+    constexpr int theoryEvery = 7;
+    const juce::juce_wchar aAcute = 0xe1;
+
+    bool isTheoryDay (int index) { return index % theoryEvery == theoryEvery - 1; }
+
+    bool isAllowedCharacter (juce::juce_wchar c)
+    {
+        return (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c))
+            || juce::String (" .,-':;*/").containsChar (c);
+    }
+
+    int sentenceBreaks (const juce::String& text)
+    {
+        // A full stop followed by a blank ends a sentence inside the text.
+        int count = 0;
+        for (int i = text.indexOf (". "); i >= 0; i = text.indexOf (i + 1, ". "))
+            ++count;
+        return count;
+    }
+}
+
+TEST (SpaceFacts, TheoriesStandOnEverySeventhDay)
+{
+    ASSERT_EQ (spaceFacts.size(), 365u);
+
+    int theories = 0;
+
+    for (int i = 0; i < 365; ++i)
+    {
+        EXPECT_EQ (spaceFacts[(size_t) i].isTheory, isTheoryDay (i)) << "index " << i;
+        theories += spaceFacts[(size_t) i].isTheory ? 1 : 0;
+    }
+
+    EXPECT_EQ (theories, 52);
+}
+
+TEST (SpaceFacts, EveryTextIsOneCleanLineEndingInAFullStop)
+{
+    for (int i = 0; i < 365; ++i)
+    {
+        const auto& text = spaceFacts[(size_t) i].text;
+
+        EXPECT_EQ (text, text.trim()) << "index " << i << ": blank at an end";
+        EXPECT_FALSE (text.contains ("  ")) << "index " << i << ": two blanks in a row";
+        EXPECT_TRUE (text.endsWithChar ('.')) << "index " << i << ": no full stop at the end";
+        EXPECT_FALSE (text.containsChar ('"')) << "index " << i << ": double quotation mark";
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (i == 339 && c == aAcute)
+                continue;
+
+            EXPECT_TRUE (isAllowedCharacter (c)) << "index " << i << ": character " << (int) c;
+        }
+    }
+}
+
+TEST (SpaceFacts, FactsAreSingleSentencesOfTheirLength)
+{
+    int withColon = 0, startingWithDigit = 0;
+
+    for (int i = 0; i < 365; ++i)
+    {
+        const auto& entry = spaceFacts[(size_t) i];
+
+        if (entry.isTheory)
+            continue;
+
+        const auto length = entry.text.length();
+        EXPECT_GE (length, 46) << "index " << i;
+        EXPECT_LE (length, 172) << "index " << i;
+        EXPECT_EQ (sentenceBreaks (entry.text), 0) << "index " << i << ": more than one sentence";
+
+        const auto first = entry.text[0];
+        EXPECT_TRUE (juce::CharacterFunctions::isUpperCase (first) || juce::CharacterFunctions::isDigit (first))
+            << "index " << i;
+
+        if (juce::CharacterFunctions::isDigit (first))
+        {
+            ++startingWithDigit;
+            EXPECT_TRUE (entry.text.upToFirstOccurrenceOf (" ", false, false).containsChar ('/'))
+                << "index " << i << ": a digit may only start an interstellar designation";
+        }
+
+        withColon += entry.text.containsChar (':') ? 1 : 0;
+    }
+
+    EXPECT_EQ (withColon, 3);
+    EXPECT_EQ (startingWithDigit, 2);
+    EXPECT_TRUE (spaceFacts[12].text.containsChar (':'));
+}
+
+TEST (SpaceFacts, TheoriesAreATitleAndOneOrTwoSentences)
+{
+    for (int i = 0; i < 365; ++i)
+    {
+        const auto& entry = spaceFacts[(size_t) i];
+
+        if (! entry.isTheory)
+            continue;
+
+        const auto& text = entry.text;
+        const auto colon = text.indexOfChar (':');
+
+        EXPECT_GE (text.length(), 150) << "index " << i;
+        EXPECT_LE (text.length(), 294) << "index " << i;
+        ASSERT_GE (colon, 0) << "index " << i << ": no title";
+        EXPECT_EQ (colon, text.lastIndexOfChar (':')) << "index " << i << ": a second colon";
+        EXPECT_GE (colon, 10) << "index " << i << ": title too short";
+        EXPECT_LE (colon, 35) << "index " << i << ": title too long";
+        EXPECT_TRUE (juce::CharacterFunctions::isUpperCase (text[0])) << "index " << i;
+        EXPECT_EQ (text.substring (colon, colon + 2), ": ") << "index " << i;
+        EXPECT_NE (text[colon + 2], ' ') << "index " << i;
+        EXPECT_LE (sentenceBreaks (text.substring (colon + 2)), 1) << "index " << i << ": more than two sentences";
+    }
+}
+
+TEST (SpaceFacts, SizesAndUniqueness)
+{
+    std::set<juce::String> seen;
+    int factCharacters = 0, theoryCharacters = 0;
+    size_t bytes = 0;
+
+    for (int i = 0; i < 365; ++i)
+    {
+        const auto& entry = spaceFacts[(size_t) i];
+        EXPECT_TRUE (seen.insert (entry.text).second) << "index " << i << ": said twice";
+
+        if (i != 164)
+            EXPECT_GT (entry.text.length(), spaceFacts[164].text.length()) << "index " << i << ": shorter than the shortest";
+        if (i != 314)
+            EXPECT_LT (entry.text.length(), spaceFacts[314].text.length()) << "index " << i << ": longer than the longest";
+
+        (entry.isTheory ? theoryCharacters : factCharacters) += entry.text.length();
+        bytes += entry.text.getNumBytesAsUTF8();
+    }
+
+    EXPECT_EQ (spaceFacts[164].text.length(), 46);
+    EXPECT_EQ (spaceFacts[314].text.length(), 294);
+    EXPECT_EQ (factCharacters, 30703);
+    EXPECT_EQ (theoryCharacters, 11523);
+    EXPECT_EQ (bytes, 42228u);
+}
+
+TEST (SpaceFacts, QuotedEntriesAndTheOneAccentedText)
+{
+    struct Quoted { size_t index; bool isTheory; int length; const char* text; };
+
+    const Quoted quoted[] =
+    {
+        { 0, false, 99, "A black hole formed from stellar collapse can have an event horizon only tens of kilometres across." },
+        { 6, true, 178, "Boson stars: hypothetical stars made from bosonic quantum fields could mimic some gravitational effects of black holes without possessing event horizons. None has been confirmed." },
+        { 12, false, 95, "A light-year is a distance, not a time: it is how far light travels through vacuum in one year." },
+        { 164, false, 46, "Pluto has mountains made largely of water ice." },
+        { 321, true, 286, "Quantum immortality: a highly controversial extrapolation of the many-worlds interpretation imagines an observer only subjectively experiencing branches in which they survive. It is not an experimentally established prediction and should not be confused with ordinary quantum mechanics." },
+        { 364, false, 71, "Compact dwarf galaxies can pack stars into astonishingly small volumes." },
+    };
+
+    for (const auto& q : quoted)
+    {
+        EXPECT_EQ (spaceFacts[q.index].text, juce::String (q.text)) << "index " << q.index;
+        EXPECT_EQ (spaceFacts[q.index].text.length(), q.length) << "index " << q.index;
+        EXPECT_EQ (spaceFacts[q.index].isTheory, q.isTheory) << "index " << q.index;
+    }
+
+    // The one text outside ASCII is decoded as UTF-8: each accented letter is one character.
+    const auto& accented = spaceFacts[339];
+    EXPECT_FALSE (accented.isTheory);
+    EXPECT_EQ (accented.text.length(), 121);
+    EXPECT_EQ (accented.text.getNumBytesAsUTF8(), 123u);
+
+    int accents = 0;
+    for (auto p = accented.text.getCharPointer(); ! p.isEmpty(); ++p)
+        accents += *p == aAcute ? 1 : 0;
+    EXPECT_EQ (accents, 2);
+
+    for (int i = 0; i < 365; ++i)
+        if (i != 339)
+            EXPECT_EQ (spaceFacts[(size_t) i].text.getNumBytesAsUTF8(), (size_t) spaceFacts[(size_t) i].text.length()) << "index " << i;
+}
+
+TEST (DayOfYear, LeapYears)
+{
+    const std::pair<int, bool> cases[] = { { 1900, false }, { 2000, true }, { 2023, false },
+                                           { 2024, true }, { 2100, false }, { 2400, true } };
+
+    for (const auto& [year, leap] : cases)
+        EXPECT_EQ (isLeapYear (year), leap) << year;
+}
+
+TEST (DayOfYear, WrapDayIndex)
+{
+    const std::pair<int, int> cases[] = { { 0, 0 }, { 364, 364 }, { -1, 364 }, { 365, 0 }, { 366, 1 },
+                                          { 729, 364 }, { 730, 0 }, { -365, 0 }, { -366, 364 },
+                                          { INT_MIN, 57 }, { INT_MAX, 307 } };
+
+    for (const auto& [index, wrapped] : cases)
+        EXPECT_EQ (wrapDayIndex (index), wrapped) << index;
+}
+
+TEST (DayOfYear, DatesGiveTheirIndices)
+{
+    struct Case { int year, month, day, index; };
+
+    const Case cases[] =
+    {
+        { 2025, 0, 1, 0 },    { 2024, 0, 1, 0 },
+        { 2025, 1, 28, 58 },  { 2024, 1, 28, 58 },
+        { 2024, 1, 29, 58 },  // 29 February shares 28 February's text
+        { 2025, 2, 1, 59 },   { 2024, 2, 1, 59 },
+        { 2025, 11, 31, 364 }, { 2024, 11, 31, 364 }, { 2000, 11, 31, 364 },
+        // out of range: what juce::Time gives when the date is unknown, and beyond
+        { 1970, 0, 0, 0 },    { 2025, -3, 5, 4 },   { 2025, 14, 2, 335 },
+        { 2025, 11, 45, 364 }, { 2025, 5, -10, 151 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dayIndexForDate (c.year, c.month, c.day), c.index) << c.year << "-" << c.month << "-" << c.day;
+
+    // Each date of a common year has its own index; a leap year repeats only 58.
+    for (const int year : { 2025, 2024 })
+    {
+        std::vector<int> seen (365, 0);
+        const int daysInMonth[] = { 31, isLeapYear (year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+
+        for (int month = 0; month < 12; ++month)
+            for (int day = 1; day <= daysInMonth[month]; ++day)
+                ++seen[(size_t) dayIndexForDate (year, month, day)];
+
+        for (int index = 0; index < 365; ++index)
+            EXPECT_EQ (seen[(size_t) index], isLeapYear (year) && index == 58 ? 2 : 1) << year << " index " << index;
+    }
+}
+
+TEST (DayOfYear, TodayAndFactForDay)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto today = currentDayIndex();
+    EXPECT_EQ (today, dayIndexForDate (now.getYear(), now.getMonth(), now.getDayOfMonth()));
+
+    EXPECT_EQ (&factForDay (-1), &spaceFacts[364]);
+    EXPECT_EQ (&factForDay (365), &spaceFacts[0]);
+    EXPECT_EQ (&factForDay (42), &spaceFacts[42]);
+    EXPECT_EQ (&factForDay (INT_MIN), &spaceFacts[57]);
+}
