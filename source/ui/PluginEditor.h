@@ -10,6 +10,9 @@ public:
     explicit QuillbeatAudioProcessorEditor (QuillbeatAudioProcessor&);
     ~QuillbeatAudioProcessorEditor() override;
 
+    /** The whole note frequency chart as tab-separated text for the clipboard. */
+    static juce::String buildNoteChartText();
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillbeatAudioProcessorEditor)
 };
