@@ -30,9 +30,10 @@ echo "== benchmarks (for information) =="
 "$release/benchmarks/quillbeat_benchmarks" --benchmark_min_time=0.05 || echo "benchmarks did not finish"
 
 echo "== tests, Release =="
-ctest --test-dir "$release" --output-on-failure --parallel "$jobs"
+# One at a time: the tests share one X display and its clipboard.
+ctest --test-dir "$release" --output-on-failure
 
 echo "== unit tests, AddressSanitizer and UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$sanitize" --output-on-failure
