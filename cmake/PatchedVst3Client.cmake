@@ -1,15 +1,18 @@
-# JUCE's VST3 client, as installed, trusts the size field of the trailer it appends to the plug-in
-# state. A damaged or crafted project file whose trailer claims more bytes than the state holds
-# makes the size underflow and the client read far out of bounds, crashing the host. We compile the
-# VST3 client from a copy in the build tree with a small patch that treats such a trailer as absent,
-# so the whole state goes to the processor, whose own checks reject it. States JUCE writes restore
-# exactly as before. The installed modules stay untouched.
+# JUCE's VST3 client, as installed, trusts what it reads from the trailer it appends to the plug-in
+# state. A damaged or crafted project file whose trailer claims more bytes than the state holds makes
+# the size underflow and the client read far out of bounds; one whose private data claims huge
+# counts makes JUCE's value-tree reader stall or exhaust memory. Either takes the host down. We
+# compile the VST3 client from a copy in the build tree with a small patch: a trailer that does not
+# fit is treated as absent, so the whole state goes to the processor, whose own checks reject it;
+# the private data is compared with the one tree the client writes for a bypassed plug-in instead
+# of being parsed. Every state JUCE writes restores exactly as before. The installed modules stay
+# untouched.
 
 find_program(QUILLBEAT_PATCH_PROGRAM patch REQUIRED)
 
 set(_client_source_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_client_copy_dir "${CMAKE_BINARY_DIR}/patched-juce/juce_audio_plugin_client")
-set(_client_patch "${CMAKE_CURRENT_LIST_DIR}/patches/vst3-state-trailer-bounds.patch")
+set(_client_patch "${CMAKE_CURRENT_LIST_DIR}/patches/vst3-state-restore.patch")
 set(_client_stamp "${_client_copy_dir}/.patched")
 
 file(SHA256 "${_client_patch}" _client_patch_hash)

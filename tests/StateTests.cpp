@@ -247,9 +247,14 @@ TEST_F (State, UnexpectedContentFollowsTheParameterTree)
     EXPECT_TRUE (processor.parameters.state.getChildWithProperty ("id", "volume").isValid());
     EXPECT_TRUE (processor.parameters.state.getChildWithProperty ("id", "useHost").isValid());
 
-    // Values outside the range are brought into it.
+    // Values outside the range are brought into it; a value that is not a number is not taken.
     restore (blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"5000\"/></PARAMETERS>"));
     EXPECT_EQ (raw ("manualBpm"), 300.0f);
+
+    restore (blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"nan\"/>"
+                                         "<PARAM id=\"useHost\" value=\"nan\"/></PARAMETERS>"));
+    EXPECT_EQ (raw ("manualBpm"), 300.0f);
+    EXPECT_EQ (raw ("useHost"), 0.0f);
 }
 
 TEST (StateThreads, EditorSizeWritesAndHostSavesDoNotTear)

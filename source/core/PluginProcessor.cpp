@@ -2,6 +2,8 @@
 
 #include "ui/PluginEditor.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::String useHostId ("useHost");
@@ -175,11 +177,13 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
         if (auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
             const auto id = withId->getParameterID();
+            const auto current = withId->convertFrom0to1 (withId->getValue());
+            auto child = restored.getChildWithProperty ("id", id);
 
-            if (! restored.getChildWithProperty ("id", id).isValid())
-                restored.appendChild (juce::ValueTree ("PARAM", { { "id", id },
-                                                                  { "value", withId->convertFrom0to1 (withId->getValue()) } }),
-                                      nullptr);
+            if (! child.isValid())
+                restored.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", current } }), nullptr);
+            else if (child.hasProperty ("value") && std::isnan ((double) child.getProperty ("value")))
+                child.setProperty ("value", current, nullptr); // every range check lets a NaN through
         }
     }
 
