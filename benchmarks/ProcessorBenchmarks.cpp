@@ -39,34 +39,27 @@ namespace
         state.SetItemsProcessed (state.iterations() * numSamples);
     }
 
-    void timingRows (benchmark::State& state)
+    // A table builder, called with a tempo that moves a little every time, as the refresh does.
+    template <typename Build>
+    void timingBuilder (benchmark::State& state, Build build)
     {
         const QuillbeatAudioProcessor processor;
         double bpm = 120.0;
 
         for (auto _ : state)
         {
-            benchmark::DoNotOptimize (processor.buildTimingRows (bpm));
+            benchmark::DoNotOptimize (build (processor, bpm));
             bpm += 0.01;
         }
     }
 
-    void timingTableText (benchmark::State& state)
-    {
-        const QuillbeatAudioProcessor processor;
-        double bpm = 120.0;
-
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize (processor.buildTimingTableText (bpm));
-            bpm += 0.01;
-        }
-    }
+    auto rows (const QuillbeatAudioProcessor& p, double bpm)      { return p.buildTimingRows (bpm); }
+    auto tableText (const QuillbeatAudioProcessor& p, double bpm) { return p.buildTimingTableText (bpm); }
 }
 
 BENCHMARK (processStereoBlock)->Arg (64)->Arg (512)->Arg (4096);
-BENCHMARK (timingRows);
-BENCHMARK (timingTableText);
+BENCHMARK_CAPTURE (timingBuilder, buildTimingRows, rows);
+BENCHMARK_CAPTURE (timingBuilder, buildTimingTableText, tableText);
 
 int main (int argc, char** argv)
 {

@@ -26,6 +26,12 @@ namespace
         return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
     }
 
+    void setLengthField (juce::MemoryBlock& blob, int length)
+    {
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        std::memcpy (static_cast<char*> (blob.getData()) + 4, &littleEndian, 4);
+    }
+
     juce::uint32 lengthFieldOf (const juce::MemoryBlock& blob)
     {
         return juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4);
@@ -145,10 +151,7 @@ TEST_F (State, UnusableBlobsChangeNothing)
     auto withLength = [&] (int length)
     {
         auto blob = good;
-        juce::ByteOrder::littleEndianInt (blob.getData()); // keep the magic
-        auto* field = static_cast<char*> (blob.getData()) + 4;
-        const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
-        std::memcpy (field, &le, 4);
+        setLengthField (blob, length);
         return blob;
     };
 
@@ -191,8 +194,7 @@ TEST_F (State, LengthFieldLargerThanTheDataParsesWhatIsThere)
 {
     // A whole text with an overstated length still parses; the terminating zero ends it.
     auto blob = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"61.0\"/></PARAMETERS>");
-    const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000);
-    std::memcpy (static_cast<char*> (blob.getData()) + 4, &le, 4);
+    setLengthField (blob, 100000);
 
     restore (blob);
     EXPECT_EQ (raw ("manualBpm"), 61.0f);
@@ -205,8 +207,7 @@ TEST_F (State, TextEndingInACutUtf8SequenceIsReadSafely)
     blob.setSize (blob.getSize() - 1);
     const char lead[] = { (char) 0xF0 };
     blob.append (lead, sizeof (lead));
-    const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 10000);
-    std::memcpy (static_cast<char*> (blob.getData()) + 4, &le, 4);
+    setLengthField (blob, 10000);
 
     // Hand over a buffer that ends exactly at the lead byte, so any read past it is out of bounds
     // (the sanitizer build reports it).
