@@ -13,8 +13,9 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
     # a font for drawing text
     fonts-dejavu-core
-    # tests and benchmarks, run headless
-    libgtest-dev libbenchmark-dev xvfb xauth
+    # tests and benchmarks, run headless: a virtual display with a window manager, and the tools
+    # that drive the real programs and read back the clipboard and the screen
+    libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool xclip wmctrl imagemagick
 )
 
 missing=()

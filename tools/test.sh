@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs every test headless: the unit tests and the VST3 host test
-# in a Release build, then the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds everything and runs every test headless:
+#   1. the unit tests and the VST3 host test in a Release build;
+#   2. the unit tests again in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      where any JUCE assertion fails the test that raised it.
 # The benchmarks are built and run once briefly; they report, they do not pass or fail.
 set -euo pipefail
 
@@ -10,11 +12,15 @@ jobs=$(nproc)
 "$root/tools/setup.sh"
 
 # Everything that draws, fonts and the clipboard included, needs an X display: give the tests a
-# virtual one of their own.
+# virtual one of their own, with a window manager as on any desktop.
 if [[ -z ${QUILLBEAT_IN_XVFB:-} ]]; then
     export QUILLBEAT_IN_XVFB=1
     exec xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" "${BASH_SOURCE[0]}" "$@"
 fi
+
+source "$root/tools/lib/desktop.sh"
+start_window_manager
+trap 'kill "$WINDOW_MANAGER_PID" 2>/dev/null || true' EXIT
 
 release="$root/build"
 sanitize="$root/build-sanitize"
@@ -22,7 +28,7 @@ sanitize="$root/build-sanitize"
 cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$release" --parallel "$jobs"
 
-cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBEAT_SANITIZE=ON \
+cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUILLBEAT_SANITIZE=ON \
       -DQUILLBEAT_BUILD_HOST_TESTS=OFF -DQUILLBEAT_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$sanitize" --parallel "$jobs" --target quillbeat_tests
 
@@ -33,7 +39,7 @@ echo "== tests, Release =="
 # One at a time: the tests share one X display and its clipboard.
 ctest --test-dir "$release" --output-on-failure
 
-echo "== unit tests, AddressSanitizer and UndefinedBehaviorSanitizer =="
+echo "== unit tests, Debug, AddressSanitizer and UndefinedBehaviorSanitizer =="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$sanitize" --output-on-failure

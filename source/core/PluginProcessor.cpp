@@ -161,7 +161,10 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
     juce::MemoryBlock text (bytes + headerSize, (size_t) available);
     text.append ("", 1);
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), available));
+    // Decoded leniently: a damaged state may hold bytes that are not UTF-8, which juce::String's
+    // fromUTF8 only accepts after an assertion.
+    const auto* utf8 = static_cast<const char*> (text.getData());
+    const auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + available)));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
