@@ -3,7 +3,10 @@
 #include "ui/SpaceFacts.h"
 
 #include <climits>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -25,6 +28,68 @@ namespace
         for (int i = text.indexOf (". "); i >= 0; i = text.indexOf (i + 1, ". "))
             ++count;
         return count;
+    }
+
+    // Seven-word runs already turn up between texts on different points ("made the first soft landing on
+    // the" opens two different landings on the Moon), so eight words is the shortest run that only copied
+    // wording shares.
+    constexpr int sharedRunLength = 8;
+
+    juce::StringArray wordsOf (const juce::String& text)
+    {
+        juce::StringArray words;
+
+        for (const auto& token : juce::StringArray::fromTokens (text, " ", ""))
+        {
+            const auto word = token.removeCharacters (".,-':;*/").toLowerCase();
+
+            if (word.isNotEmpty())
+                words.add (word);
+        }
+
+        return words;
+    }
+
+    struct SharedRun
+    {
+        int first, second;
+        juce::String words;
+    };
+
+    // Every pair of texts that share a run of words, each pair given once, with the first run of the later
+    // text that the earlier one also holds.
+    std::vector<SharedRun> findSharedRuns (const std::vector<juce::String>& texts, int runLength)
+    {
+        std::map<juce::String, std::vector<int>> textsWithRun;
+        std::map<std::pair<int, int>, juce::String> pairs;
+
+        for (int i = 0; i < (int) texts.size(); ++i)
+        {
+            const auto words = wordsOf (texts[(size_t) i]);
+            std::set<juce::String> ownRuns;
+
+            for (int start = 0; start + runLength <= words.size(); ++start)
+            {
+                const auto run = words.joinIntoString (" ", start, runLength);
+
+                if (! ownRuns.insert (run).second)
+                    continue;
+
+                auto& holders = textsWithRun[run];
+
+                for (const auto earlier : holders)
+                    pairs.emplace (std::make_pair (earlier, i), run);
+
+                holders.push_back (i);
+            }
+        }
+
+        std::vector<SharedRun> found;
+
+        for (const auto& [pair, run] : pairs)
+            found.push_back ({ pair.first, pair.second, run });
+
+        return found;
     }
 }
 
@@ -138,9 +203,13 @@ TEST (SpaceFacts, SizesAndUniqueness)
         EXPECT_TRUE (seen.insert (entry.text).second) << "index " << i << ": said twice";
 
         if (i != 164)
+        {
             EXPECT_GT (entry.text.length(), spaceFacts[164].text.length()) << "index " << i << ": shorter than the shortest";
+        }
         if (i != 314)
+        {
             EXPECT_LT (entry.text.length(), spaceFacts[314].text.length()) << "index " << i << ": longer than the longest";
+        }
 
         (entry.isTheory ? theoryCharacters : factCharacters) += entry.text.length();
         bytes += entry.text.getNumBytesAsUTF8();
@@ -186,8 +255,66 @@ TEST (SpaceFacts, QuotedEntriesAndTheOneAccentedText)
     EXPECT_EQ (accents, 2);
 
     for (int i = 0; i < 365; ++i)
+    {
         if (i != 339)
+        {
             EXPECT_EQ (spaceFacts[(size_t) i].text.getNumBytesAsUTF8(), (size_t) spaceFacts[(size_t) i].text.length()) << "index " << i;
+        }
+    }
+}
+
+TEST (SpaceFacts, SharedRunCheckCatchesCopiedWording)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::String> texts;
+        std::vector<SharedRun> expected;
+    };
+
+    const Case cases[] =
+    {
+        { "copied wording in other case and punctuation",
+          { "The Huygens probe landed on Titan in 2005, still a record.",
+            "Famously, THE HUYGENS PROBE LANDED ON TITAN, IN 2005." },
+          { { 0, 1, "the huygens probe landed on titan in 2005" } } },
+
+        { "seven shared words are not enough",
+          { "Luna 9 made the first soft landing on the Moon in 1966.",
+            "Venera 7 made the first soft landing on the planet Venus." },
+          {} },
+
+        { "a text repeating itself is no pair, and distant indices are named",
+          { "Gaia charted the stars of the whole sky from far beyond the Moon.",
+            "Twice over: one two three four five six seven eight, one two three four five six seven eight.",
+            "From far away Gaia charted the stars of the whole sky from far beyond." },
+          { { 0, 2, "gaia charted the stars of the whole sky" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto found = findSharedRuns (c.texts, sharedRunLength);
+        ASSERT_EQ (found.size(), c.expected.size()) << c.name;
+
+        for (size_t i = 0; i < found.size(); ++i)
+        {
+            EXPECT_EQ (found[i].first, c.expected[i].first) << c.name;
+            EXPECT_EQ (found[i].second, c.expected[i].second) << c.name;
+            EXPECT_EQ (found[i].words, c.expected[i].words) << c.name;
+        }
+    }
+}
+
+TEST (SpaceFacts, NoTwoTextsShareARunOfEightWords)
+{
+    std::vector<juce::String> texts;
+
+    for (const auto& entry : spaceFacts)
+        texts.push_back (entry.text);
+
+    for (const auto& shared : findSharedRuns (texts, sharedRunLength))
+        ADD_FAILURE() << "indices " << shared.first << " and " << shared.second << " share the words '"
+                      << shared.words.toStdString() << "'";
 }
 
 TEST (DayOfYear, LeapYears)
