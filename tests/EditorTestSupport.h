@@ -5,7 +5,9 @@
 #include "core/PluginProcessor.h"
 #include "ui/PluginEditor.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 /** The editor's private parts, for the tests only. */
 struct QuillbeatEditorTestAccess
@@ -60,6 +62,16 @@ struct QuillbeatEditorTestAccess
     static void showAboutWindow (Editor& e)      { e.showAboutWindow(); }
     static void hideHeaderTooltip (Editor& e)    { e.hideHeaderTooltip(); }
     static void showHeaderTooltip (Editor& e, HeaderTooltipRegion& region) { e.showHeaderTooltip (region); }
+
+    /** Empties the nine areas, as they are before the editor's first layout. */
+    static void clearAreas (Editor& e)
+    {
+        for (auto* area : { &e.bannerArea, &e.controlsArea, &e.brandCardArea, &e.bpmCardArea, &e.sourceCardArea,
+                            &e.manualCardArea, &e.copyCardArea, &e.tableArea, &e.statusArea })
+            *area = {};
+
+        e.paintedBackground = {}; // drawn from the areas, so no longer what they give
+    }
 };
 
 /** Points HOME at a fresh folder of the test's own for as long as it lives, so that the editor's
@@ -82,6 +94,11 @@ private:
     juce::File home;
     juce::String previousHome;
 };
+
+/** A mouse event at a point of the component, as JUCE hands one to the component's mouse
+    callbacks. */
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> position,
+                                 juce::ModifierKeys modifiers = {});
 
 /** A processor and its editor, built in a home of the test's own. The editor is not on the
     desktop until putOnDesktop is called. */
@@ -106,7 +123,29 @@ protected:
         run. */
     static void runMessageLoop (int milliseconds);
 
+    /** Runs the message loop until the condition holds or the time-out passes; tells whether the
+        condition came to hold. */
+    static bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
+
+    /** Puts the editor on the desktop, as putOnDesktop does, then waits until the window manager
+        has placed its window and the real pointer reaches the editor where JUCE expects it. The
+        mouse functions below need this. */
+    void putOnDesktopForMouse();
+
+    /** Moves the mouse to a point of the editor as a real mouse does: the pointer moves on the
+        display, and the movement reaches JUCE through the editor's window. */
+    void moveMouseTo (juce::Point<int> positionInEditor);
+
+    /** Moves the mouse to a point of the editor, then presses and releases the given buttons
+        there, delivered through the editor's window as the system delivers them. */
+    void clickAt (juce::Point<int> positionInEditor, juce::ModifierKeys buttons);
+
     ScopedTemporaryHome home;
     QuillbeatAudioProcessor processor;
     std::unique_ptr<QuillbeatAudioProcessorEditor> editor;
+
+private:
+    // Where the real pointer was before the mouse functions moved it; put back at tear-down, so
+    // that the tests that follow on the same display find it where it was.
+    std::optional<juce::Point<int>> pointerBeforeMouseFunctions;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ColourAssertions.h"
+
 #include "ui/OmbrevaleLogoComponent.h"
 #include "ui/QuillbeatLookAndFeel.h"
 
@@ -17,19 +19,6 @@ namespace
         g.fillAll (card);
         logo.paintEntireComponent (g, false);
         return image;
-    }
-
-    ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected)
-    {
-        // The renderer's blending rounds a little differently from juce::Colour::overlaidWith.
-        constexpr int tolerance = 2;
-
-        for (const auto channel : { &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue })
-            if (std::abs ((actual.*channel)() - (expected.*channel)()) > tolerance)
-                return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not "
-                                                     << expected.toDisplayString (true);
-
-        return ::testing::AssertionSuccess();
     }
 
     struct EmblemCase
@@ -61,11 +50,11 @@ TEST_P (EmblemGeometry, CentreRadiusAndDots)
     const auto pixel = [&image] (float x, float y) { return image.getPixelAt ((int) std::floor (x), (int) std::floor (y)); };
 
     // The centre dot on the pupil, in the middle of the emblem.
-    EXPECT_TRUE (near (pixel (c.cx - 1.0f, c.cy - 1.0f), backgroundDeep)) << "centre dot";
-    EXPECT_TRUE (near (pixel (c.cx, c.cy), backgroundDeep)) << "centre dot";
+    EXPECT_TRUE (nearColour (pixel (c.cx - 1.0f, c.cy - 1.0f), backgroundDeep)) << "centre dot";
+    EXPECT_TRUE (nearColour (pixel (c.cx, c.cy), backgroundDeep)) << "centre dot";
 
     for (const float dx : { -3.0f, 2.0f })
-        EXPECT_TRUE (near (pixel (c.cx + dx, c.cy), accentMint)) << "pupil at " << dx;
+        EXPECT_TRUE (nearColour (pixel (c.cx + dx, c.cy), accentMint)) << "pupil at " << dx;
 
     // The ring of dots at 0.87 r: mint from dot 0 on the right, every other one violet. Each lies
     // on the disc and nothing else.
@@ -75,18 +64,18 @@ TEST_P (EmblemGeometry, CentreRadiusAndDots)
         const float x = c.cx + 0.87f * c.r * std::cos (angle), y = c.cy + 0.87f * c.r * std::sin (angle);
         const auto dot = (i % 2 == 0 ? accentMint : accentViolet).withAlpha ((juce::uint8) 0xad);
 
-        EXPECT_TRUE (near (pixel (x, y), disc.overlaidWith (dot))) << "dot " << i;
+        EXPECT_TRUE (nearColour (pixel (x, y), disc.overlaidWith (dot))) << "dot " << i;
     }
 
     // Between the inner ring and dot 0 there is only the disc; past the disc's rim, only the card.
-    EXPECT_TRUE (near (pixel (c.cx + 0.87f * c.r - 4.0f, c.cy), disc));
+    EXPECT_TRUE (nearColour (pixel (c.cx + 0.87f * c.r - 4.0f, c.cy), disc));
 
     for (const float x : { c.cx - c.r - 2.0f, c.cx + c.r + 2.0f, 1.0f, (float) c.width - 2.0f })
-        EXPECT_TRUE (near (pixel (x, c.cy), card)) << "at x = " << x;
+        EXPECT_TRUE (nearColour (pixel (x, c.cy), card)) << "at x = " << x;
 
     // The triangle's apex stands above the rim, at cy - 1.04 r.
     EXPECT_GT (pixel (c.cx, c.cy - 1.04f * c.r).getGreen(), card.getGreen() + 60);
-    EXPECT_TRUE (near (pixel (c.cx, c.cy - 1.04f * c.r - 3.0f), card));
+    EXPECT_TRUE (nearColour (pixel (c.cx, c.cy - 1.04f * c.r - 3.0f), card));
 }
 
 INSTANTIATE_TEST_SUITE_P (Logo, EmblemGeometry, ::testing::ValuesIn (emblemCases));
@@ -101,10 +90,10 @@ TEST (Logo, FollowsAResize)
 
     // Centre (30, 30), r = 19.78: dot 0 now at x = 47.21, still 3 pixels across.
     const auto disc = card.overlaidWith (accentTeal.withAlpha ((juce::uint8) 0x1a));
-    EXPECT_TRUE (near (image.getPixelAt (47, 30), disc.overlaidWith (accentMint.withAlpha ((juce::uint8) 0xad))));
-    EXPECT_TRUE (near (image.getPixelAt (30, 47), disc.overlaidWith (accentMint.withAlpha ((juce::uint8) 0xad))));
-    EXPECT_TRUE (near (image.getPixelAt (28, 30), accentMint)) << "pupil";
-    EXPECT_TRUE (near (image.getPixelAt (55, 30), card));
+    EXPECT_TRUE (nearColour (image.getPixelAt (47, 30), disc.overlaidWith (accentMint.withAlpha ((juce::uint8) 0xad))));
+    EXPECT_TRUE (nearColour (image.getPixelAt (30, 47), disc.overlaidWith (accentMint.withAlpha ((juce::uint8) 0xad))));
+    EXPECT_TRUE (nearColour (image.getPixelAt (28, 30), accentMint)) << "pupil";
+    EXPECT_TRUE (nearColour (image.getPixelAt (55, 30), card));
 }
 
 TEST (Logo, PaintsNoBackground)

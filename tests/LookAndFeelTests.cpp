@@ -1,30 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ColourAssertions.h"
+
 #include "ui/QuillbeatLookAndFeel.h"
 
 #include <functional>
 
 namespace
 {
-    juce::String hex (juce::Colour c)
-    {
-        return "0x" + c.toDisplayString (true);
-    }
-
-    /** Passes when every channel, alpha included, is within the tolerance. */
-    ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected, int tolerance = 0)
-    {
-        const int differences[] = { actual.getAlpha() - expected.getAlpha(), actual.getRed() - expected.getRed(),
-                                    actual.getGreen() - expected.getGreen(), actual.getBlue() - expected.getBlue() };
-
-        for (const int d : differences)
-            if (std::abs (d) > tolerance)
-                return ::testing::AssertionFailure() << hex (actual) << " is not " << hex (expected)
-                                                     << " (tolerance " << tolerance << ")";
-
-        return ::testing::AssertionSuccess();
-    }
-
     /** Draws into a transparent image, so each pixel shows what was painted there and nothing else. */
     juce::Image draw (int width, int height, const std::function<void (juce::Graphics&)>& paint)
     {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestSupport.h"
 #include "ui/NoteChartTableModel.h"
 #include "ui/PluginEditor.h"
 #include "ui/QuillbeatLookAndFeel.h"
+
+#include <limits>
+#include <map>
 
 namespace
 {
@@ -186,4 +190,63 @@ TEST_F (NoteChart, CellTextColours)
     for (int y = 0; y < rowHeight; ++y)
         for (int x = 0; x < rowWidth; ++x)
             ASSERT_EQ (outside.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
+
+TEST_F (NoteChart, AnyRowOrColumnIdIsSafe)
+{
+    constexpr auto lowest = std::numeric_limits<int>::min();
+    constexpr auto highest = std::numeric_limits<int>::max();
+    const juce::Colour even (0xff091722), odd (0xff0d1e2b);
+
+    // Every row id is striped by its parity; none of these is a sharp row, so none is washed.
+    const struct { int row; juce::Colour stripe; } rows[] =
+    {
+        { lowest, even }, { lowest + 1, odd }, { -1, odd }, { 0, even }, { 11, odd }, { 12, even },
+        { highest - 1, even }, { highest, odd },
+    };
+
+    const int columns[] = { lowest, lowest + 1, -1, 0, 1, 2, 10, 11, highest - 1, highest };
+
+    // The pairs above that lie inside the chart; every other pair is outside it.
+    const std::map<std::pair<int, int>, juce::String> inside =
+    {
+        { { 0, 1 }, "C" }, { { 0, 2 }, "16.35" }, { { 0, 10 }, "4186.01" },
+        { { 11, 1 }, "B" }, { { 11, 2 }, "30.87" }, { { 11, 10 }, "7902.13" },
+    };
+
+    juce::Component clicked;
+    const auto click = makeMouseEvent (clicked, {}, juce::ModifierKeys::leftButtonModifier);
+
+    for (const auto& r : rows)
+    {
+        const auto background = paintRow (r.row, false).getPixelAt (60, 10);
+        EXPECT_EQ (background, r.stripe) << "row " << r.row << ": " << background.toDisplayString (true);
+
+        const bool rowInside = r.row == 0 || r.row == 11;
+
+        for (const auto column : columns)
+        {
+            const auto found = inside.find ({ r.row, column });
+            const auto expected = found != inside.end() ? found->second : juce::String();
+            const auto where = "row " + juce::String (r.row) + ", column " + juce::String (column);
+
+            EXPECT_EQ (model.noteChartCellText (r.row, column), expected) << where;
+
+            juce::SystemClipboard::copyTextToClipboard ("untouched");
+            model.cellClicked (r.row, column, click);
+            EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), expected.isEmpty() ? "untouched" : expected) << where;
+
+            // Text only in a cell inside the chart; the separator on the last pixel column in
+            // every column of a row inside the chart, and nothing at all in a row outside it.
+            const auto cell = paintCell (r.row, column);
+            bool anyText = false;
+
+            for (int y = 0; y < rowHeight && ! anyText; ++y)
+                for (int x = 0; x < rowWidth - 1 && ! anyText; ++x)
+                    anyText = cell.getPixelAt (x, y).getAlpha() != 0;
+
+            EXPECT_EQ (anyText, expected.isNotEmpty()) << where;
+            EXPECT_EQ (cell.getPixelAt (rowWidth - 1, rowHeight / 2).getAlpha() != 0, rowInside) << where;
+        }
+    }
 }

@@ -163,8 +163,26 @@ TEST_F (State, UnusableBlobsChangeNothing)
 
     auto notXml = blobFromText ("PARAMETERS manualBpm=40");
     auto otherRoot = blobFromText (declaration + "<STATE><PARAM id=\"manualBpm\" value=\"40.0\"/></STATE>");
+    auto instructionInElement = blobFromText (declaration + "<PARAMETERS><?x?>a<PARAM id=\"manualBpm\" value=\"40.0\"/>"
+                                                            "</PARAMETERS>");
+    auto attributeTwice = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"\" value=\"40.0\"/>"
+                                                      "</PARAMETERS>");
     auto firstEight = good;
     firstEight.setSize (8);
+
+    // Lead bytes without their continuation bytes, which JUCE's XML parser would step over past
+    // the end of the text (the sanitizer build reports any such read).
+    juce::MemoryBlock notUtf8;
+    {
+        const juce::String before ("<?x"), after ("?>");
+        juce::MemoryOutputStream out (notUtf8, false);
+        out.writeInt (0x21324356);
+        out.writeInt (3 + 100 + 2);
+        out << before;
+        out.writeRepeatedByte ((juce::uint8) 0xf5, 100);
+        out << after;
+        out.writeByte (0);
+    }
 
     const std::pair<const char*, juce::MemoryBlock> cases[] =
     {
@@ -176,6 +194,9 @@ TEST_F (State, UnusableBlobsChangeNothing)
         { "text cut short", truncatedText },
         { "not XML", notXml },
         { "other root tag", otherRoot },
+        { "not UTF-8", notUtf8 },
+        { "attribute written twice", attributeTwice },
+        { "processing instruction inside an element", instructionInElement }, // JUCE's parser would never return
     };
 
     for (const auto& [what, blob] : cases)
@@ -256,6 +277,11 @@ TEST_F (State, UnexpectedContentFollowsTheParameterTree)
                                          "<PARAM id=\"useHost\" value=\"nan\"/></PARAMETERS>"));
     EXPECT_EQ (raw ("manualBpm"), 300.0f);
     EXPECT_EQ (raw ("useHost"), 0.0f);
+
+    // A parameter mentioned twice takes the last child, and a NaN there is not taken either.
+    restore (blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"80\"/>"
+                                         "<PARAM id=\"manualBpm\" value=\"-nan\"/></PARAMETERS>"));
+    EXPECT_EQ (raw ("manualBpm"), 300.0f);
 }
 
 TEST (StateThreads, EditorSizeWritesAndHostSavesDoNotTear)

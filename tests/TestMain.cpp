@@ -2,6 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdio>
+
 namespace
 {
     /** Where JUCE's assertions are logged (builds with JUCE_LOG_ASSERTIONS, such as the Debug
@@ -41,9 +45,27 @@ namespace
     };
 }
 
+namespace
+{
+    /** Xlib's default error handler ends the process on any X error. A desktop program or plug-in
+        host installs its own that reports and goes on, since an error can be the harmless result
+        of a race, such as asking about a window that another client has just destroyed. JUCE
+        installs one only in its standalone applications; the tests play the host, so they do
+        the same. */
+    int reportXError (Display* display, XErrorEvent* event)
+    {
+        char text[128] = {};
+        XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+        std::fprintf (stderr, "X error ignored: %s (request %d.%d, resource 0x%lx)\n",
+                      text, (int) event->request_code, (int) event->minor_code, event->resourceid);
+        return 0;
+    }
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    XSetErrorHandler (reportXError);
 
     // Components, fonts, the clipboard and plug-in hosting all need JUCE's message manager; the
     // tests run on its thread.

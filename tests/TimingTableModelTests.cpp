@@ -1,27 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "ColourAssertions.h"
+
 #include "core/PluginProcessor.h"
 #include "ui/QuillbeatLookAndFeel.h"
 #include "ui/TimingTableModel.h"
 
 #include <functional>
+#include <limits>
+#include <map>
 
 namespace
 {
-    ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected, int tolerance)
-    {
-        const bool close = std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance
-                        && std::abs (actual.getRed() - expected.getRed()) <= tolerance
-                        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-                        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-
-        if (close)
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not "
-                                             << expected.toDisplayString (true);
-    }
-
     constexpr int cellWidth = 200, cellHeight = 30;
 
     /** A transparent image of one table cell or row, painted by the model. */
@@ -264,5 +254,70 @@ TEST_F (TimingModel, CellSeparatorAndCellsOutsideTheRows)
         }
 
         EXPECT_EQ (image.getPixelAt (49, 5).getAlpha() != 0, height > 10) << "height " << height;
+    }
+}
+
+TEST_F (TimingModel, AnyRowOrColumnIdIsSafe)
+{
+    model.updateRows (120.0);
+
+    constexpr auto lowest = std::numeric_limits<int>::min();
+    constexpr auto highest = std::numeric_limits<int>::max();
+    const juce::Colour even (0xff091722), odd (0xff0d1e2b);
+
+    // Every row id is striped by its parity.
+    const struct { int row; juce::Colour stripe; } rows[] =
+    {
+        { lowest, even }, { lowest + 1, odd }, { -1, odd }, { 0, even }, { 9, odd }, { 10, even },
+        { highest - 1, even }, { highest, odd },
+    };
+
+    const int columns[] = { lowest, lowest + 1, -1, 0, 1, 2, 5, 6, highest - 1, highest };
+
+    // The pairs above that lie inside the table, with their text and what a click copies; every
+    // other pair is outside it.
+    const std::map<std::pair<int, int>, std::pair<juce::String, juce::String>> inside =
+    {
+        { { 0, 1 }, { "1/1 (1 Bar)", "1/1 (1 Bar)" } },
+        { { 0, 2 }, { "2000.00 ms / 0.50 Hz", "2000.00" } },
+        { { 0, 5 }, { "2.0000 s", "2.0000" } },
+        { { 9, 1 }, { "1/512", "1/512" } },
+        { { 9, 2 }, { "3.91 ms / 256.00 Hz", "3.91" } },
+        { { 9, 5 }, { "0.0039 s", "0.0039" } },
+    };
+
+    for (const auto& r : rows)
+    {
+        const auto background = paintCellImage ([&] (juce::Graphics& g)
+        {
+            model.paintRowBackground (g, r.row, cellWidth, cellHeight, false);
+        }).getPixelAt (100, 10);
+
+        EXPECT_EQ (background, r.stripe) << "row " << r.row << ": " << background.toDisplayString (true);
+
+        const bool rowInside = r.row == 0 || r.row == 9;
+
+        for (const auto column : columns)
+        {
+            const auto found = inside.find ({ r.row, column });
+            const auto text = found != inside.end() ? found->second.first : juce::String();
+            const auto copied = found != inside.end() ? found->second.second : juce::String ("untouched");
+            const auto where = "row " + juce::String (r.row) + ", column " + juce::String (column);
+
+            EXPECT_EQ (model.timingCellText (r.row, column), text) << where;
+            EXPECT_EQ (clipboardAfterClicking (r.row, column), copied) << where;
+
+            // Text only in a cell inside the table; the separator on the last pixel column in
+            // every column of a row inside the table, and nothing at all in a row outside it.
+            const auto cell = paintedCell (r.row, column);
+            bool anyText = false;
+
+            for (int y = 0; y < cellHeight && ! anyText; ++y)
+                for (int x = 0; x < cellWidth - 1 && ! anyText; ++x)
+                    anyText = cell.getPixelAt (x, y).getAlpha() != 0;
+
+            EXPECT_EQ (anyText, text.isNotEmpty()) << where;
+            EXPECT_EQ (cell.getPixelAt (cellWidth - 1, cellHeight / 2).getAlpha() != 0, rowInside) << where;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The VST 3 SDK that JUCE carries, for a look at the factory itself.
@@ -8,7 +10,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 // The built bundle, loaded the way a VST3 host loads it: through JUCE's own VST3 hosting, with
 // nothing shared with the plug-in but the bundle on disk.
@@ -739,4 +743,114 @@ TEST_F (DamagedHostState, PrivateDataWithHugeCountsIsNotTrusted)
         expectParameters (*plugin, saved().useHost, saved().manualBpm);
         expectWithinRanges (*plugin);
     }
+}
+
+//==============================================================================
+// The editor as a host opens it: asked of the hosted instance and shown in a window of the host's.
+
+namespace
+{
+    /** Points HOME at a fresh folder for as long as it lives. The editor keeps its size in
+        ~/.config/Ombrevale/Quillbeat.settings, and a test must never read or write the user's.
+        (The host test shares no code with the plug-in, so the unit tests' helper is out of reach.) */
+    class TemporaryHome
+    {
+    public:
+        TemporaryHome()
+        {
+            home.createDirectory();
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~TemporaryHome()
+        {
+            setenv ("HOME", previousHome.toRawUTF8(), 1);
+            home.deleteRecursively();
+        }
+
+        juce::File getEditorSettingsFile() const
+        {
+            return home.getChildFile (".config/Ombrevale/Quillbeat.settings");
+        }
+
+    private:
+        const juce::String previousHome { juce::SystemStats::getEnvironmentVariable ("HOME", {}) };
+        const juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getNonexistentChildFile ("quillbeat-host-home", {}, false) };
+    };
+
+    /** Lets the window events that the last change caused arrive and be handled. */
+    void settle()
+    {
+        messageLoop::runFor (250);
+    }
+}
+
+TEST (HostedEditor, OpensAtItsDefaultSizeResizesWithinItsLimitsAndClosesBeforeThePlugIn)
+{
+    const TemporaryHome home;
+
+    auto instance = loadQuillbeat();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (instance->getActiveEditor(), editor.get());
+
+    {
+        juce::DocumentWindow window ("Quillbeat", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+
+        // Shown, the host embeds the plug-in's own window in the editor; then a few of the plug-in
+        // editor's refresh ticks run.
+        ASSERT_TRUE (messageLoop::runUntil ([&] { return editor->isShowing() && editor->getNumChildComponents() > 0; },
+                                          10000));
+        messageLoop::runFor (200);
+
+        // With no saved state and no settings file, the view has the default size.
+        EXPECT_EQ (editor->getWidth(), 1180);
+        EXPECT_EQ (editor->getHeight(), 860);
+
+        // The host asks for sizes; the view holds each within its limits.
+        struct Request { int width, height, expectedWidth, expectedHeight; };
+        const Request requests[] { { 2400, 1800, 1600, 1250 },
+                                   { 300, 200, 1040, 620 },
+                                   { 1700, 500, 1600, 620 },
+                                   { 1300, 900, 1300, 900 } };
+
+        for (const auto& request : requests)
+        {
+            SCOPED_TRACE (juce::String (request.width) + " x " + juce::String (request.height));
+
+            editor->setSize (request.width, request.height);
+            settle();
+
+            EXPECT_EQ (editor->getWidth(), request.expectedWidth);
+            EXPECT_EQ (editor->getHeight(), request.expectedHeight);
+        }
+
+        // The host closes the view before it lets go of the plug-in. JUCE's embedding answers a
+        // window event of the plug-in's window with an asynchronous call on the embedding
+        // component, which must not outlive it: the host's message loop runs those calls first,
+        // as a host's loop would between a resize and a close.
+        window.setVisible (false);
+        settle();
+        window.clearContentComponent();
+        editor.reset();
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+
+    settle();
+    instance.reset();
+
+    // The last size reached the plug-in's editor, which kept it in the settings file of this home.
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const juce::PropertiesFile settings (home.getEditorSettingsFile(), options);
+    EXPECT_EQ (settings.getIntValue ("editorWidth"), 1300);
+    EXPECT_EQ (settings.getIntValue ("editorHeight"), 900);
 }

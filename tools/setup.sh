@@ -16,6 +16,9 @@ packages=(
     # tests and benchmarks, run headless: a virtual display with a window manager, and the tools
     # that drive the real programs and read back the clipboard and the screen
     libgtest-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool xclip wmctrl imagemagick
+    # the ThreadSanitizer stage (GCC's runtime) and the fuzz run: clang with libFuzzer, and the
+    # symbolizer that names the functions in sanitizer reports and suppressions
+    libtsan2 clang libclang-rt-14-dev llvm
 )
 
 missing=()

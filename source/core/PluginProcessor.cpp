@@ -2,7 +2,9 @@
 
 #include "ui/PluginEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -12,6 +14,27 @@ namespace
     double atLeastOne (double bpm)
     {
         return bpm > 1.0 ? bpm : 1.0; // NaN fails the comparison and becomes 1 too
+    }
+
+    /** XML forbids an attribute written twice in one element, but JUCE's parser keeps both, and a
+        value tree made from them reads the first while a save writes the last. */
+    bool hasRepeatedProperty (const juce::ValueTree& tree)
+    {
+        std::vector<juce::String> names;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.push_back (tree.getPropertyName (i).toString());
+
+        std::sort (names.begin(), names.end());
+
+        if (std::adjacent_find (names.begin(), names.end()) != names.end())
+            return true;
+
+        for (const auto& child : tree)
+            if (hasRepeatedProperty (child))
+                return true;
+
+        return false;
     }
 }
 
@@ -161,15 +184,36 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
     juce::MemoryBlock text (bytes + headerSize, (size_t) available);
     text.append ("", 1);
 
-    // Decoded leniently: a damaged state may hold bytes that are not UTF-8, which juce::String's
-    // fromUTF8 only accepts after an assertion.
+    // Text that is not UTF-8 is damaged. JUCE's XML parser counts characters one way and steps
+    // over them another, by the lead byte alone, so a malformed sequence would carry it past the
+    // end of the text.
     const auto* utf8 = static_cast<const char*> (text.getData());
+
+    if (! juce::CharPointer_UTF8::isValidString (utf8, available))
+        return;
+
+    // JUCE's XML parser never returns from a processing instruction followed by text inside an
+    // element. A state as JUCE writes it has one only at its start, the XML declaration.
+    if (const auto* instruction = std::strstr (utf8, "<?"))
+    {
+        auto* firstMarkup = utf8;
+
+        while (juce::CharacterFunctions::isWhitespace (*firstMarkup))
+            ++firstMarkup;
+
+        if (instruction != firstMarkup || std::strstr (instruction + 2, "<?") != nullptr)
+            return;
+    }
+
     const auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + available)));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+
+    if (hasRepeatedProperty (restored))
+        return;
 
     const juce::ScopedLock lock (stateLock);
 
@@ -181,12 +225,23 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
         {
             const auto id = withId->getParameterID();
             const auto current = withId->convertFrom0to1 (withId->getValue());
-            auto child = restored.getChildWithProperty ("id", id);
+            auto mentioned = false;
 
-            if (! child.isValid())
+            // The parameter tree takes the last child with the parameter's id, so every such child
+            // is looked at, not only the first.
+            for (auto child : restored)
+            {
+                if (child.getProperty ("id").toString() != id)
+                    continue;
+
+                mentioned = true;
+
+                if (child.hasProperty ("value") && std::isnan ((double) child.getProperty ("value")))
+                    child.setProperty ("value", current, nullptr); // every range check lets a NaN through
+            }
+
+            if (! mentioned)
                 restored.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", current } }), nullptr);
-            else if (child.hasProperty ("value") && std::isnan ((double) child.getProperty ("value")))
-                child.setProperty ("value", current, nullptr); // every range check lets a NaN through
         }
     }
 

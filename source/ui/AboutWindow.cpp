@@ -1,5 +1,6 @@
 #include "ui/PluginEditor.h"
 
+#include "ui/AboutWindow.h"
 #include "ui/EditorLayout.h"
 
 #include "BinaryData.h"
@@ -94,7 +95,10 @@ namespace
             g.setColour (panelMid.withAlpha ((juce::uint8) 0xad));
             g.fillRoundedRectangle (box.toFloat(), 10.0f);
             g.setColour (accent.withAlpha ((juce::uint8) 0x40));
-            g.drawRoundedRectangle (box.toFloat().reduced (0.5f), 10.0f, 1.0f);
+
+            // The outline of a box squeezed to nothing would still be stroked as a line.
+            if (! box.isEmpty())
+                g.drawRoundedRectangle (box.toFloat().reduced (0.5f), 10.0f, 1.0f);
 
             g.setFont (makeFont (15.5f, juce::Font::plain));
             g.setColour (textBright.withAlpha ((juce::uint8) 0xf5));
@@ -126,7 +130,7 @@ namespace
     {
     public:
         QuillbeatAboutWindow (juce::Image picture, std::function<void()> onCloseToUse)
-            : juce::DocumentWindow ("About Quillbeat", panelDark, juce::DocumentWindow::closeButton, true),
+            : juce::DocumentWindow ("About Quillbeat", panelDark, juce::DocumentWindow::closeButton, false),
               onClose (std::move (onCloseToUse))
         {
             setUsingNativeTitleBar (true);
@@ -135,9 +139,14 @@ namespace
 
             // The window is placed and sized by its owner right after construction; the content
             // starts at the smallest size so that fitting the window to it never meets a zero size.
-            auto content = std::make_unique<QuillbeatAboutContent> (std::move (picture));
+            auto content = createAboutContent (std::move (picture));
             content->setSize (minimumWidth, minimumHeight);
             setContentOwned (content.release(), true);
+
+            // Added to the desktop only now, hidden: on Linux, changing the title bar or the
+            // resizing of a window already on the desktop shows it at once, so the window
+            // manager would place it before its owner has given it its size and place.
+            addToDesktop();
         }
 
         void closeButtonPressed() override
@@ -156,6 +165,30 @@ namespace
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillbeatAboutWindow)
     };
 
+}
+
+std::unique_ptr<juce::Component> createAboutContent (juce::Image picture)
+{
+    return std::make_unique<QuillbeatAboutContent> (std::move (picture));
+}
+
+juce::Rectangle<int> aboutWindowBounds (juce::Rectangle<int> editorScreenBounds,
+                                        std::optional<juce::Rectangle<int>> workArea)
+{
+    const auto area = workArea.value_or (editorScreenBounds.expanded (40));
+
+    const auto width = juce::jlimit (600, 820, area.getWidth() - 60);
+    const auto height = juce::jlimit (700, 900, area.getHeight() - 60);
+    const auto x = editorScreenBounds.getX() + editorScreenBounds.getWidth() / 2 - width / 2;
+    const auto y = editorScreenBounds.getY() + editorScreenBounds.getHeight() / 2 - height / 2;
+
+    // At least 20 pixels from the work area's edges, even if that makes the window smaller than
+    // its own limits.
+    const auto inner = area.reduced (20);
+    return { clampLowerFirst (inner.getX(), inner.getX() + std::max (0, inner.getWidth() - width), x),
+             clampLowerFirst (inner.getY(), inner.getY() + std::max (0, inner.getHeight() - height), y),
+             std::min (width, inner.getWidth()),
+             std::min (height, inner.getHeight()) };
 }
 
 void QuillbeatAudioProcessorEditor::showAboutWindow()
@@ -186,22 +219,8 @@ void QuillbeatAudioProcessorEditor::showAboutWindow()
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
 
-    const auto workArea = display != nullptr ? display->userArea : editorBounds.expanded (40);
-
-    const auto width = juce::jlimit (600, 820, workArea.getWidth() - 60);
-    const auto height = juce::jlimit (700, 900, workArea.getHeight() - 60);
-    const auto x = editorBounds.getX() + editorBounds.getWidth() / 2 - width / 2;
-    const auto y = editorBounds.getY() + editorBounds.getHeight() / 2 - height / 2;
-
-    // At least 20 pixels from the work area's edges, even if that makes the window smaller than
-    // its own limits.
-    const auto inner = workArea.reduced (20);
-    const juce::Rectangle<int> bounds (clampLowerFirst (inner.getX(), inner.getX() + std::max (0, inner.getWidth() - width), x),
-                                       clampLowerFirst (inner.getY(), inner.getY() + std::max (0, inner.getHeight() - height), y),
-                                       std::min (width, inner.getWidth()),
-                                       std::min (height, inner.getHeight()));
-
-    aboutWindow->setBounds (bounds);
+    aboutWindow->setBounds (aboutWindowBounds (editorBounds, display != nullptr ? std::optional (display->userArea)
+                                                                                : std::nullopt));
     aboutWindow->setVisible (true);
     aboutWindow->toFront (true);
 }

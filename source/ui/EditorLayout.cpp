@@ -77,12 +77,11 @@ juce::Point<int> firstEditorSize (const juce::ValueTree& parameterState, int set
 {
     auto heightCap = editorLimits::maximumHeight;
 
+    // Compared before subtracting the margin, which would overflow near the lowest int.
     if (userAreaHeight.has_value())
-    {
-        const auto available = *userAreaHeight - displayMargin;
-        heightCap = available < editorLimits::minimumHeight ? editorLimits::minimumHeight
-                                                            : std::min (available, editorLimits::maximumHeight);
-    }
+        heightCap = *userAreaHeight < editorLimits::minimumHeight + displayMargin
+                        ? editorLimits::minimumHeight
+                        : std::min (*userAreaHeight - displayMargin, editorLimits::maximumHeight);
 
     const auto width = editorSizeFromProperty (parameterState.getProperty (widthKey, settingsWidth), settingsWidth);
     const auto height = editorSizeFromProperty (parameterState.getProperty (heightKey, settingsHeight), settingsHeight);
@@ -114,6 +113,8 @@ void QuillbeatAudioProcessorEditor::saveEditorSize()
 
 void QuillbeatAudioProcessorEditor::resized()
 {
+    paintedBackground = {};
+
     if (isInitialised && isShowing())
         saveEditorSize();
 

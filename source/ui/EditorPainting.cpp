@@ -13,6 +13,42 @@ namespace
     constexpr float referenceImageHeight = 430.0f;
     constexpr float referenceBannerWidth = 1140.0f;
     constexpr float referenceShownColumns = 1800.0f;
+
+    /** Where a descendant of the editor shows, in the editor's coordinates: its bounds cut by
+        those of every parent on the way up. Empty when it or a parent on the way is hidden,
+        see-through or transformed. */
+    juce::Rectangle<int> shownArea (const juce::Component& editor, const juce::Component& descendant)
+    {
+        auto area = descendant.getLocalBounds();
+
+        for (auto* component = &descendant; component != &editor; component = component->getParentComponent())
+        {
+            const auto* parent = component->getParentComponent();
+
+            if (parent == nullptr || ! component->isVisible() || component->isTransformed()
+                || component->getAlpha() < 1.0f)
+                return {};
+
+            area = (area + component->getPosition()).getIntersection (parent->getLocalBounds());
+        }
+
+        return area;
+    }
+
+    /** Leaves the header and the rows of a table out of the clip: what lies under them is never
+        seen. The look and feel fills the whole header with an opaque gradient, and every row
+        paints its whole area with an opaque stripe before anything else (both table models do). */
+    void excludeTableCover (juce::Graphics& g, const juce::Component& editor, juce::TableListBox& table)
+    {
+        if (table.getModel() == nullptr)
+            return;
+
+        g.excludeClipRegion (shownArea (editor, table.getHeader()));
+
+        for (int row = 0; row < table.getNumRows(); ++row)
+            if (const auto* rowComponent = table.getComponentForRowNumber (row))
+                g.excludeClipRegion (shownArea (editor, *rowComponent));
+    }
 }
 
 void drawPanel (juce::Graphics& g, juce::Rectangle<int> area, float cornerSize)
@@ -75,6 +111,34 @@ void drawBannerImage (juce::Graphics& g, const juce::Image& image, juce::Rectang
 
 //==============================================================================
 void QuillbeatAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    // The background is drawn once per layout and copied from then on. The copy is exact only
+    // where one editor pixel is one pixel of the target; at any other scale it is drawn directly.
+    if (width <= 0 || height <= 0 || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        drawBackground (g);
+        return;
+    }
+
+    if (paintedBackground.getWidth() != width || paintedBackground.getHeight() != height)
+    {
+        paintedBackground = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        juce::Graphics backgroundGraphics (paintedBackground);
+        drawBackground (backgroundGraphics);
+    }
+
+    // Nearly all that the refresh repaints lies under a table's header and rows, which cover it.
+    juce::Graphics::ScopedSaveState savedState (g);
+    excludeTableCover (g, *this, timingTable);
+    excludeTableCover (g, *this, noteChartTable);
+
+    g.drawImageAt (paintedBackground, 0, 0);
+}
+
+void QuillbeatAudioProcessorEditor::drawBackground (juce::Graphics& g) const
 {
     const auto width = getWidth();
     const auto height = getHeight();

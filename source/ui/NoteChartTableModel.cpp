@@ -55,10 +55,10 @@ juce::String NoteChartTableModel::noteChartCellText (int rowNumber, int columnId
     if (columnId == noteColumn)
         return noteNames[rowNumber];
 
-    const int octave = columnId - firstOctaveColumn;
-
-    if (octave >= 0 && octave < numOctaves)
-        return frequencyText (rowNumber, octave);
+    // The column id is checked before the octave is worked out from it, so that no id, however
+    // far out, can overflow the subtraction.
+    if (columnId >= firstOctaveColumn && columnId < firstOctaveColumn + numOctaves)
+        return frequencyText (rowNumber, columnId - firstOctaveColumn);
 
     return {};
 }

@@ -119,6 +119,9 @@ QuillbeatAudioProcessorEditor::QuillbeatAudioProcessorEditor (QuillbeatAudioProc
 {
     setLookAndFeel (&lookAndFeel);
 
+    // paint covers every pixel with the opaque background, so nothing behind the editor is seen.
+    setOpaque (true);
+
     setResizable (true, true);
     setResizeLimits (editorLimits::minimumWidth, editorLimits::minimumHeight,
                      editorLimits::maximumWidth, editorLimits::maximumHeight);

@@ -53,11 +53,17 @@ private:
     void showHeaderTooltip (HeaderTooltipRegion& region);
     void hideHeaderTooltip();
     void showAboutWindow();
+    void drawBackground (juce::Graphics& g) const;
 
     QuillbeatAudioProcessor& audioProcessor;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     QuillbeatLookAndFeel lookAndFeel;
     juce::Image bannerImage;
+
+    // What paint draws, kept from one layout to the next (emptied by resized): the refresh
+    // repaints the tables 15 times a second, and copying the unchanging background under them
+    // costs far less than drawing it again.
+    juce::Image paintedBackground;
 
     OmbrevaleLogoComponent logo;
     juce::Label brandTitleLabel;

@@ -69,7 +69,7 @@ def spectral_noise(h, w, rng, beta=2.0, min_wavelength=2.0, max_wavelength=None,
     """
     H, W = h + 2 * pad, w + 2 * pad
     white = rng.standard_normal((H, W)).astype(np.float32)
-    spec = np.fft.rfft2(white)
+    spectrum = np.fft.rfft2(white)
     fx, fy = _freq_grid(H, W)
     f = np.sqrt(fx * fx + fy * fy)
     f[0, 0] = 1.0
@@ -80,7 +80,7 @@ def spectral_noise(h, w, rng, beta=2.0, min_wavelength=2.0, max_wavelength=None,
     hi = 1.0 / min_wavelength
     amp *= np.exp(-((f / hi) ** 2))
     amp[0, 0] = 0.0
-    field = np.fft.irfft2(spec * amp, s=(H, W)).astype(np.float32)[pad:pad + h, pad:pad + w]
+    field = np.fft.irfft2(spectrum * amp, s=(H, W)).astype(np.float32)[pad:pad + h, pad:pad + w]
     field -= field.mean()
     field /= field.std() + 1e-12
     return field
