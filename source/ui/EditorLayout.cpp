@@ -8,9 +8,6 @@
 
 namespace
 {
-    const juce::Identifier widthKey ("editorWidth");
-    const juce::Identifier heightKey ("editorHeight");
-
     constexpr int displayMargin = 70;
 
     constexpr int outerMargin = 18;
@@ -83,8 +80,8 @@ juce::Point<int> firstEditorSize (const juce::ValueTree& parameterState, int set
                         ? editorLimits::minimumHeight
                         : std::min (*userAreaHeight - displayMargin, editorLimits::maximumHeight);
 
-    const auto width = editorSizeFromProperty (parameterState.getProperty (widthKey, settingsWidth), settingsWidth);
-    const auto height = editorSizeFromProperty (parameterState.getProperty (heightKey, settingsHeight), settingsHeight);
+    const auto width = editorSizeFromProperty (parameterState.getProperty (editorSizeKeys::width, settingsWidth), settingsWidth);
+    const auto height = editorSizeFromProperty (parameterState.getProperty (editorSizeKeys::height, settingsHeight), settingsHeight);
 
     return { clampedWidth (width),
              height < editorLimits::minimumHeight ? editorLimits::minimumHeight : std::min (height, heightCap) };
@@ -106,8 +103,8 @@ void QuillbeatAudioProcessorEditor::saveEditorSize()
 
     if (settingsFile != nullptr)
     {
-        settingsFile->setValue (widthKey.toString(), storedWidth);
-        settingsFile->setValue (heightKey.toString(), storedHeight);
+        settingsFile->setValue (editorSizeKeys::width.toString(), storedWidth);
+        settingsFile->setValue (editorSizeKeys::height.toString(), storedHeight);
     }
 }
 

@@ -13,6 +13,13 @@ namespace editorLimits
     constexpr int defaultWidth = 1180, defaultHeight = 860;
 }
 
+/** The names the editor's size goes by, in the plug-in state and in the settings file. */
+namespace editorSizeKeys
+{
+    inline const juce::Identifier width ("editorWidth");
+    inline const juce::Identifier height ("editorHeight");
+}
+
 /** An editor size property as an int, the way juce::var converts it, except that a floating-point
     value outside the range of int saturates rather than being undefined, and NaN counts as absent
     and gives the fallback. */

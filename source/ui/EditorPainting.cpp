@@ -123,7 +123,7 @@ void QuillbeatAudioProcessorEditor::paint (juce::Graphics& g)
         return;
     }
 
-    if (paintedBackground.getWidth() != width || paintedBackground.getHeight() != height)
+    if (paintedBackground.isNull()) // resized empties it, since the layout it shows has changed
     {
         paintedBackground = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
         juce::Graphics backgroundGraphics (paintedBackground);

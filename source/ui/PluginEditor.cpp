@@ -130,8 +130,8 @@ QuillbeatAudioProcessorEditor::QuillbeatAudioProcessorEditor (QuillbeatAudioProc
     settingsFile = std::make_unique<juce::PropertiesFile> (editorSettingsFileLocation (settingsOptions), settingsOptions);
 
     const auto firstSize = firstEditorSize (audioProcessor.parameters.state,
-                                            settingsFile->getIntValue ("editorWidth", editorLimits::defaultWidth),
-                                            settingsFile->getIntValue ("editorHeight", editorLimits::defaultHeight),
+                                            settingsFile->getIntValue (editorSizeKeys::width, editorLimits::defaultWidth),
+                                            settingsFile->getIntValue (editorSizeKeys::height, editorLimits::defaultHeight),
                                             primaryUserAreaHeight());
     setSize (firstSize.x, firstSize.y);
 

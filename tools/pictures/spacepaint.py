@@ -170,50 +170,53 @@ def pick_tint(rng):
     return tints[-1][1]
 
 
-def splat(img, x, y, flux, sigma, color, radius=None):
-    """Add a small Gaussian point (sub-pixel position) of total brightness `flux` to img."""
+def _patch(img, ix, iy, ext, x, y):
+    """The part of img within `ext` pixels of pixel (ix, iy): its (rows, columns) slices, and the
+    offsets of its pixel centres from (x, y) along x and along y. None where none of it is in img."""
     h, w = img.shape[:2]
-    if radius is None:
-        radius = int(np.ceil(3.2 * sigma)) + 1
-    ix, iy = int(np.floor(x)), int(np.floor(y))
-    x0, x1 = max(ix - radius, 0), min(ix + radius + 1, w)
-    y0, y1 = max(iy - radius, 0), min(iy + radius + 1, h)
+    x0, x1 = max(ix - ext, 0), min(ix + ext + 1, w)
+    y0, y1 = max(iy - ext, 0), min(iy + ext + 1, h)
     if x0 >= x1 or y0 >= y1:
-        return
+        return None
     xs = np.arange(x0, x1, dtype=np.float32) + 0.5 - x
     ys = np.arange(y0, y1, dtype=np.float32) + 0.5 - y
+    return (slice(y0, y1), slice(x0, x1)), xs, ys
+
+
+def splat(img, x, y, flux, sigma, color, radius=None):
+    """Add a small Gaussian point (sub-pixel position) of total brightness `flux` to img."""
+    if radius is None:
+        radius = int(np.ceil(3.2 * sigma)) + 1
+    patch = _patch(img, int(np.floor(x)), int(np.floor(y)), radius, x, y)
+    if patch is None:
+        return
+    region, xs, ys = patch
     k = np.exp(-(ys[:, None] ** 2 + xs[None, :] ** 2) / (2.0 * sigma * sigma))
     k *= flux / (2.0 * np.pi * sigma * sigma)
-    img[y0:y1, x0:x1] += k[..., None] * color[None, None, :]
+    img[region] += k[..., None] * color[None, None, :]
 
 
 def halo(img, x, y, peak, radius, color, falloff=1.6):
     """Add a soft glow whose brightness falls off as 1/(1+(r/radius)^2)^falloff."""
-    h, w = img.shape[:2]
     ext = int(radius * 9)
-    x0, x1 = max(int(x) - ext, 0), min(int(x) + ext + 1, w)
-    y0, y1 = max(int(y) - ext, 0), min(int(y) + ext + 1, h)
-    if x0 >= x1 or y0 >= y1:
+    patch = _patch(img, int(x), int(y), ext, x, y)
+    if patch is None:
         return
-    xs = np.arange(x0, x1, dtype=np.float32) + 0.5 - x
-    ys = np.arange(y0, y1, dtype=np.float32) + 0.5 - y
+    region, xs, ys = patch
     r2 = (ys[:, None] ** 2 + xs[None, :] ** 2) / (radius * radius)
     k = peak / (1.0 + r2) ** falloff
     # fade smoothly to zero at the patch border
     edge = np.clip(1.0 - np.sqrt(ys[:, None] ** 2 + xs[None, :] ** 2) / ext, 0.0, 1.0)
-    img[y0:y1, x0:x1] += (k * edge * edge)[..., None] * color[None, None, :]
+    img[region] += (k * edge * edge)[..., None] * color[None, None, :]
 
 
 def spikes(img, x, y, length, width, peak, color, angle_deg=0.0, count=4):
     """Diffraction spikes: thin lines fading along their length, crossing at (x, y)."""
-    h, w = img.shape[:2]
     ext = int(length * 1.1) + 2
-    x0, x1 = max(int(x) - ext, 0), min(int(x) + ext + 1, w)
-    y0, y1 = max(int(y) - ext, 0), min(int(y) + ext + 1, h)
-    if x0 >= x1 or y0 >= y1:
+    patch = _patch(img, int(x), int(y), ext, x, y)
+    if patch is None:
         return
-    xs = np.arange(x0, x1, dtype=np.float32) + 0.5 - x
-    ys = np.arange(y0, y1, dtype=np.float32) + 0.5 - y
+    region, xs, ys = patch
     X, Y = np.meshgrid(xs, ys)
     acc = np.zeros_like(X)
     for i in range(count // 2):
@@ -223,7 +226,7 @@ def spikes(img, x, y, length, width, peak, color, angle_deg=0.0, count=4):
         along = np.clip(1.0 - np.abs(u) / length, 0.0, 1.0) ** 2.2
         across = np.exp(-(v * v) / (2.0 * width * width))
         acc += along * across
-    img[y0:y1, x0:x1] += (peak * acc)[..., None] * color[None, None, :]
+    img[region] += (peak * acc)[..., None] * color[None, None, :]
 
 
 def star_field(img, rng, count, flux_range, sigma_range=(0.55, 0.8), weight=None, power=2.2):
@@ -253,14 +256,11 @@ def star_field(img, rng, count, flux_range, sigma_range=(0.55, 0.8), weight=None
 def galaxy(img, x, y, size, rng, kind="spiral", tilt_deg=0.0, incl=0.5, brightness=1.0,
            color_core=None, color_arms=None):
     """A small distant galaxy: an elliptical smudge, or a tiny two-armed spiral."""
-    h, w = img.shape[:2]
     ext = int(size * 3.2) + 2
-    x0, x1 = max(int(x) - ext, 0), min(int(x) + ext + 1, w)
-    y0, y1 = max(int(y) - ext, 0), min(int(y) + ext + 1, h)
-    if x0 >= x1 or y0 >= y1:
+    patch = _patch(img, int(x), int(y), ext, x, y)
+    if patch is None:
         return
-    xs = np.arange(x0, x1, dtype=np.float32) + 0.5 - x
-    ys = np.arange(y0, y1, dtype=np.float32) + 0.5 - y
+    region, xs, ys = patch
     X, Y = np.meshgrid(xs, ys)
     a = np.deg2rad(tilt_deg)
     u = X * np.cos(a) + Y * np.sin(a)
@@ -283,7 +283,7 @@ def galaxy(img, x, y, size, rng, kind="spiral", tilt_deg=0.0, incl=0.5, brightne
     else:
         lum = (np.exp(-(r / 0.5) ** 0.9) + 0.6 * core)[..., None] * color_core
     fade = np.clip(1.0 - np.sqrt(X * X + Y * Y) / ext, 0.0, 1.0)[..., None]
-    img[y0:y1, x0:x1] += brightness * lum * fade
+    img[region] += brightness * lum * fade
 
 
 # ---------------------------------------------------------------------------------------------
