@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -41,8 +42,9 @@ namespace
         return juce::String (value, 2);
     }
 
-    /** A state as a host would have saved it: "useHost" and "manualBpm" set, and an editor size. */
-    juce::MemoryBlock savedState (bool useHost, float manualBpm, int width, int height)
+    /** A state as a host would have saved it: "useHost" and "manualBpm" set, and an editor size
+        unless none is given. */
+    juce::MemoryBlock savedState (bool useHost, float manualBpm, std::optional<juce::Point<int>> editorSize)
     {
         QuillbeatAudioProcessor source;
 
@@ -53,7 +55,8 @@ namespace
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
 
-        source.storeEditorSize (width, height);
+        if (editorSize.has_value())
+            source.storeEditorSize (editorSize->x, editorSize->y);
 
         juce::MemoryBlock blob;
         source.getStateInformation (blob);
@@ -141,8 +144,8 @@ TEST_F (PluginThreads, AudioHostAndMessageThreadsShareTheProcessor)
     // refreshes the editor, stores its size and copies the table. Every refresh must show one tempo
     // throughout, every copy must be a whole table of one tempo, and afterwards the processor must
     // hold the last restored state.
-    const juce::MemoryBlock hostTempoState = savedState (true, 97.5f, 1100, 700);
-    const juce::MemoryBlock manualTempoState = savedState (false, 150.25f, 1300, 900);
+    const juce::MemoryBlock hostTempoState = savedState (true, 97.5f, juce::Point<int> (1100, 700));
+    const juce::MemoryBlock manualTempoState = savedState (false, 150.25f, juce::Point<int> (1300, 900));
 
     auto& ed = makeEditor();
 
@@ -274,4 +277,63 @@ TEST_F (PluginThreads, AudioHostAndMessageThreadsShareTheProcessor)
     EXPECT_EQ (sizesWritten.count ({ (int) state.getProperty ("editorWidth"), (int) state.getProperty ("editorHeight") }), 1u);
 
     processor.setPlayHead (nullptr);
+}
+
+TEST_F (PluginThreads, EditorOpensWhileHostRestoresState)
+{
+    // A host restores a project's state while the user opens and closes the editor: the host
+    // thread restores states with an editor size, without one, and a damaged one, and saves
+    // between them. Every editor must open at a size that one whole state or the settings file
+    // gives.
+    const juce::Point<int> sizeA (1100, 700), sizeB (1300, 900), settingsSize (1240, 780);
+    home.writeSettings (settingsSize.x, settingsSize.y);
+
+    auto damaged = savedState (true, 97.5f, sizeA);
+    damaged.setSize (damaged.getSize() / 2); // the text cut off: not XML any more
+
+    const std::vector<juce::MemoryBlock> states { savedState (true, 97.5f, sizeA),
+                                                  savedState (false, 150.25f, std::nullopt),
+                                                  damaged,
+                                                  savedState (false, 60.0f, sizeB) };
+    std::atomic<int> restores { 0 };
+    LoopingThreads threads;
+
+    threads.start ([&] (const std::atomic<bool>& stopping)
+    {
+        juce::MemoryBlock saved;
+
+        for (size_t cycle = 0; ! stopping; ++cycle)
+        {
+            const auto& state = states[cycle % states.size()];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            processor.getStateInformation (saved);
+            ++restores;
+        }
+    });
+
+    const auto startDeadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (restores < 4 && juce::Time::getMillisecondCounter() < startDeadline)
+        std::this_thread::yield();
+
+    std::set<std::pair<int, int>> sizesOpened;
+
+    for (int i = 0; i < 120; ++i)
+    {
+        const auto& ed = makeEditor();
+        const auto size = std::make_pair (ed.getWidth(), ed.getHeight());
+        sizesOpened.insert (size);
+
+        ASSERT_TRUE (size == std::make_pair (sizeA.x, sizeA.y) || size == std::make_pair (sizeB.x, sizeB.y)
+                     || size == std::make_pair (settingsSize.x, settingsSize.y))
+            << "opened at " << size.first << " x " << size.second;
+
+        runMessageLoop (1);
+        editor.reset();
+    }
+
+    threads.stop();
+
+    EXPECT_GE (restores.load(), 20);
+    EXPECT_GE (sizesOpened.size(), 2u) << "no restore ever landed between two openings";
 }

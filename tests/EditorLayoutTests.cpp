@@ -16,8 +16,6 @@ namespace
     constexpr auto intMax = std::numeric_limits<int>::max();
     constexpr auto intMin = std::numeric_limits<int>::min();
 
-    juce::ValueTree parameterTree() { return juce::ValueTree ("PARAMETERS"); }
-
     /** The size that the settings file on disk holds, read afresh; nothing when there is no file
         or it lacks one of the two keys. */
     std::optional<juce::Point<int>> sizeOnDisk (const ScopedTemporaryHome& home)
@@ -140,12 +138,16 @@ TEST (FirstEditorSize, TreeBeforeSettingsFileWithinLimitsAndDisplay)
 
     for (const auto& c : cases)
     {
-        auto tree = parameterTree();
+        const auto stored = [] (std::optional<int> size) -> std::optional<juce::var>
+        {
+            if (size.has_value())
+                return juce::var (*size);
 
-        if (c.treeWidth)  tree.setProperty ("editorWidth", *c.treeWidth, nullptr);
-        if (c.treeHeight) tree.setProperty ("editorHeight", *c.treeHeight, nullptr);
+            return std::nullopt;
+        };
 
-        EXPECT_EQ (firstEditorSize (tree, c.settingsWidth, c.settingsHeight, c.userAreaHeight),
+        EXPECT_EQ (firstEditorSize (stored (c.treeWidth), stored (c.treeHeight), c.settingsWidth, c.settingsHeight,
+                                    c.userAreaHeight),
                    juce::Point<int> (c.width, c.height)) << c.what;
     }
 }
@@ -186,11 +188,8 @@ TEST (FirstEditorSize, SizePropertiesOfAnyType)
     {
         EXPECT_EQ (editorSizeFromProperty (c.value, 777), c.asInt) << c.what;
 
-        auto tree = parameterTree();
-        tree.setProperty ("editorWidth", c.value, nullptr);
-        tree.setProperty ("editorHeight", c.value, nullptr);
-
-        EXPECT_EQ (firstEditorSize (tree, 1180, 860, std::nullopt), juce::Point<int> (c.width, c.height)) << c.what;
+        EXPECT_EQ (firstEditorSize (c.value, c.value, 1180, 860, std::nullopt), juce::Point<int> (c.width, c.height))
+            << c.what;
     }
 }
 

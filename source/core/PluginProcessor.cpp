@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 
+#include "ui/EditorLayout.h"
 #include "ui/PluginEditor.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace
 {
     const juce::String useHostId ("useHost");
     const juce::String manualBpmId ("manualBpm");
+    const juce::Identifier stateType ("PARAMETERS");
 
     double atLeastOne (double bpm)
     {
@@ -42,7 +44,7 @@ QuillbeatAudioProcessor::QuillbeatAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, stateType, createParameterLayout())
 {
 }
 
@@ -140,8 +142,22 @@ double QuillbeatAudioProcessor::getCurrentBpm() const
 void QuillbeatAudioProcessor::storeEditorSize (int width, int height)
 {
     const juce::ScopedLock lock (stateLock);
-    parameters.state.setProperty ("editorWidth", width, nullptr);
-    parameters.state.setProperty ("editorHeight", height, nullptr);
+    parameters.state.setProperty (editorSizeKeys::width, width, nullptr);
+    parameters.state.setProperty (editorSizeKeys::height, height, nullptr);
+}
+
+QuillbeatAudioProcessor::StoredEditorSize QuillbeatAudioProcessor::getStoredEditorSize() const
+{
+    const auto property = [this] (const juce::Identifier& id) -> std::optional<juce::var>
+    {
+        if (const auto* value = parameters.state.getPropertyPointer (id))
+            return *value;
+
+        return std::nullopt;
+    };
+
+    const juce::ScopedLock lock (stateLock);
+    return { property (editorSizeKeys::width), property (editorSizeKeys::height) };
 }
 
 void QuillbeatAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -207,7 +223,8 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     const auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + available)));
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    // The tree's own type is not read here: a restore on another thread may be swapping it.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);

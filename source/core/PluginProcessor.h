@@ -5,6 +5,7 @@
 #include "core/TimingTable.h"
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 class QuillbeatAudioProcessor : public juce::AudioProcessor
@@ -55,6 +56,16 @@ public:
         Call this rather than setting the properties directly: a host may be saving or restoring
         the state on another thread at the same moment. */
     void storeEditorSize (int width, int height);
+
+    /** The editor size properties of the parameter tree, as an editor stored them or a restored
+        state brought them; empty where the tree has no such property. Read under the lock that a
+        restore on a host thread holds while it swaps the tree, so read this rather than the tree. */
+    struct StoredEditorSize
+    {
+        std::optional<juce::var> width, height;
+    };
+
+    StoredEditorSize getStoredEditorSize() const;
 
     juce::AudioProcessorValueTreeState parameters;
 

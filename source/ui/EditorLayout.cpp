@@ -69,8 +69,10 @@ int editorSizeFromProperty (const juce::var& value, int fallback)
     return (int) value;
 }
 
-juce::Point<int> firstEditorSize (const juce::ValueTree& parameterState, int settingsWidth,
-                                  int settingsHeight, std::optional<int> userAreaHeight)
+juce::Point<int> firstEditorSize (const std::optional<juce::var>& storedWidth,
+                                  const std::optional<juce::var>& storedHeight,
+                                  int settingsWidth, int settingsHeight,
+                                  std::optional<int> userAreaHeight)
 {
     auto heightCap = editorLimits::maximumHeight;
 
@@ -80,8 +82,8 @@ juce::Point<int> firstEditorSize (const juce::ValueTree& parameterState, int set
                         ? editorLimits::minimumHeight
                         : std::min (*userAreaHeight - displayMargin, editorLimits::maximumHeight);
 
-    const auto width = editorSizeFromProperty (parameterState.getProperty (editorSizeKeys::width, settingsWidth), settingsWidth);
-    const auto height = editorSizeFromProperty (parameterState.getProperty (editorSizeKeys::height, settingsHeight), settingsHeight);
+    const auto width = storedWidth.has_value() ? editorSizeFromProperty (*storedWidth, settingsWidth) : settingsWidth;
+    const auto height = storedHeight.has_value() ? editorSizeFromProperty (*storedHeight, settingsHeight) : settingsHeight;
 
     return { clampedWidth (width),
              height < editorLimits::minimumHeight ? editorLimits::minimumHeight : std::min (height, heightCap) };

@@ -25,12 +25,15 @@ namespace editorSizeKeys
     and gives the fallback. */
 int editorSizeFromProperty (const juce::var& value, int fallback);
 
-/** The size a new editor opens at. A size stored in the plug-in state (the parameter tree) wins
-    over the one from the settings file; the width is held within the resize limits, the height
-    within them and below the primary display's user-area height less 70 pixels. No display
-    height (no primary display) leaves only the resize limits. */
-juce::Point<int> firstEditorSize (const juce::ValueTree& parameterState, int settingsWidth,
-                                  int settingsHeight, std::optional<int> userAreaHeight);
+/** The size a new editor opens at. A size property stored in the plug-in state (the parameter
+    tree; empty where the tree has none) wins over the size from the settings file; the width is
+    held within the resize limits, the height within them and below the primary display's
+    user-area height less 70 pixels. No display height (no primary display) leaves only the
+    resize limits. */
+juce::Point<int> firstEditorSize (const std::optional<juce::var>& storedWidth,
+                                  const std::optional<juce::var>& storedHeight,
+                                  int settingsWidth, int settingsHeight,
+                                  std::optional<int> userAreaHeight);
 
 /** Holds a value within limits, testing the lower limit first: a value below the lower limit
     becomes the lower limit even when the upper limit is smaller, as on an area narrower than

@@ -129,7 +129,10 @@ QuillbeatAudioProcessorEditor::QuillbeatAudioProcessorEditor (QuillbeatAudioProc
     const auto settingsOptions = makeSettingsOptions();
     settingsFile = std::make_unique<juce::PropertiesFile> (editorSettingsFileLocation (settingsOptions), settingsOptions);
 
-    const auto firstSize = firstEditorSize (audioProcessor.parameters.state,
+    // A host may be restoring a state on another thread: the tree is only read through the
+    // processor, under its lock.
+    const auto stored = audioProcessor.getStoredEditorSize();
+    const auto firstSize = firstEditorSize (stored.width, stored.height,
                                             settingsFile->getIntValue (editorSizeKeys::width, editorLimits::defaultWidth),
                                             settingsFile->getIntValue (editorSizeKeys::height, editorLimits::defaultHeight),
                                             primaryUserAreaHeight());

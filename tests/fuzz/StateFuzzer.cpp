@@ -159,13 +159,20 @@ namespace
         return in.ConsumeBool() ? in.ConsumeIntegralInRange (-100000, 100000) : in.ConsumeIntegral<int>();
     }
 
-    void setSizeProperties (juce::ValueTree& tree, const juce::var& width, const juce::var& height)
+    /** A size property as the parameter tree would hold it: none for a void value. */
+    std::optional<juce::var> asStoredProperty (const juce::var& value)
     {
-        if (! width.isVoid())
-            tree.setProperty ("editorWidth", width, nullptr);
+        if (value.isVoid())
+            return std::nullopt;
 
-        if (! height.isVoid())
-            tree.setProperty ("editorHeight", height, nullptr);
+        return value;
+    }
+
+    juce::Point<int> firstSizeFrom (const QuillbeatAudioProcessor& processor, int settingsWidth,
+                                    int settingsHeight, std::optional<int> display)
+    {
+        const auto stored = processor.getStoredEditorSize();
+        return firstEditorSize (stored.width, stored.height, settingsWidth, settingsHeight, display);
     }
 
     /** A state blob as a host would hand it back, from XML made of the input. */
@@ -221,17 +228,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         QuillbeatAudioProcessor processor;
         processor.setStateInformation (data, (int) size);
         checkParameters (processor);
-        checkFirstSize (firstEditorSize (processor.parameters.state, settingsWidth, settingsHeight, display));
+        checkFirstSize (firstSizeFrom (processor, settingsWidth, settingsHeight, display));
         checkSaveRestoresItself (processor);
     }
 
-    // Size properties of any kind, set on the parameter tree as the editor or a restore would.
+    // Size properties of any kind, as the parameter tree may hold them.
     {
-        juce::ValueTree tree ("PARAMETERS");
         const auto width = sizeValue (in);
         const auto height = sizeValue (in);
-        setSizeProperties (tree, width, height);
-        checkFirstSize (firstEditorSize (tree, settingsWidth, settingsHeight, display));
+        checkFirstSize (firstEditorSize (asStoredProperty (width), asStoredProperty (height),
+                                         settingsWidth, settingsHeight, display));
     }
 
     // A well-formed state made of the input, through the XML path.
@@ -240,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         const auto blob = wellFormedState (in);
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
         checkParameters (processor);
-        checkFirstSize (firstEditorSize (processor.parameters.state, settingsWidth, settingsHeight, display));
+        checkFirstSize (firstSizeFrom (processor, settingsWidth, settingsHeight, display));
         checkSaveRestoresItself (processor);
     }
 
