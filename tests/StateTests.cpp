@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -240,6 +241,73 @@ TEST_F (State, TextEndingInACutUtf8SequenceIsReadSafely)
     // usable.
     EXPECT_EQ (raw ("useHost"), 0.0f);
     EXPECT_EQ (raw ("manualBpm"), 150.0f);
+}
+
+TEST_F (State, OnlyWellFormedUtf8IsRestored)
+{
+    // A state whose text holds the bytes in an attribute value or in a tag name. One that is taken
+    // sets manualBpm to 40, and what is saved after it restores to the same; one that is refused
+    // changes nothing. JUCE's parser reads an overlong form in a tag name into a name that a save
+    // writes back as text that is not UTF-8, so a project saved after it would restore to nothing.
+    enum Where { inValue, inTagName };
+
+    struct Case
+    {
+        const char* what;
+        Where where;
+        std::vector<unsigned char> bytes;
+        bool taken;
+    };
+
+    const Case cases[] = {
+        { "two bytes, U+00E9",          inValue,   { 0xc3, 0xa9 },             true },
+        { "three bytes, U+20AC",        inValue,   { 0xe2, 0x82, 0xac },       true },
+        { "four bytes, U+1F30C",        inValue,   { 0xf0, 0x9f, 0x8c, 0x8c }, true },
+        { "the last code point",        inValue,   { 0xf4, 0x8f, 0xbf, 0xbf }, true },
+        { "overlong two bytes",         inValue,   { 0xc0, 0xb2 },             false },
+        { "overlong in a tag name",     inTagName, { 0xc0, 0xb2 },             false },
+        { "overlong three bytes",       inValue,   { 0xe0, 0x80, 0xaf },       false },
+        { "overlong four bytes",        inValue,   { 0xf0, 0x80, 0x80, 0xaf }, false },
+        { "surrogate",                  inValue,   { 0xed, 0xa0, 0x80 },       false },
+        { "beyond U+10FFFF",            inValue,   { 0xf4, 0x90, 0x80, 0x80 }, false },
+        { "lone continuation byte",     inValue,   { 0x80 },                   false },
+        { "lead byte before a blank",   inValue,   { 0xc3, 0x20 },             false },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuillbeatAudioProcessor fresh;
+        State::set (fresh, "useHost", 0.0f);
+        State::set (fresh, "manualBpm", 150.0f);
+
+        const juce::String head = declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"40.0\"/>"
+                                + (c.where == inValue ? "<PARAM id=\"note\" text=\"a" : "<N");
+        const juce::String tail = juce::String (c.where == inValue ? "b\"/>" : " id=\"note\"/>") + "</PARAMETERS>";
+
+        juce::MemoryBlock text;
+        text.append (head.toRawUTF8(), head.getNumBytesAsUTF8());
+        text.append (c.bytes.data(), c.bytes.size());
+        text.append (tail.toRawUTF8(), tail.getNumBytesAsUTF8());
+
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getSize());
+        out.write (text.getData(), text.getSize());
+        out.writeByte (0);
+        out.flush();
+
+        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (fresh.parameters.getRawParameterValue ("manualBpm")->load(), c.taken ? 40.0f : 150.0f) << c.what;
+
+        juce::MemoryBlock saved;
+        fresh.getStateInformation (saved);
+        QuillbeatAudioProcessor again;
+        again.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (again.parameters.getRawParameterValue ("manualBpm")->load(),
+                   fresh.parameters.getRawParameterValue ("manualBpm")->load())
+            << c.what << ": the state saved after it restores to something else";
+    }
 }
 
 TEST_F (State, RootTagInAnotherCaseIsAcceptedAndKeptAsWritten)

@@ -18,6 +18,54 @@ namespace
         return bpm > 1.0 ? bpm : 1.0; // NaN fails the comparison and becomes 1 too
     }
 
+    /** Whether the text, up to its first zero byte or its length, is well-formed UTF-8: no
+        overlong form, no surrogate, nothing beyond U+10FFFF, no sequence cut short. */
+    bool isWellFormedUtf8 (const char* text, int length)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+        int i = 0;
+
+        while (i < length && bytes[i] != 0)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The range the second byte must lie in depends on the lead byte; every byte after it
+            // lies in 0x80..0xbf.
+            int extra = 0;
+            unsigned char secondLow = 0x80, secondHigh = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
+            else if (lead == 0xe0)                  { extra = 2; secondLow = 0xa0; }
+            else if (lead >= 0xe1 && lead <= 0xec)  extra = 2;
+            else if (lead == 0xed)                  { extra = 2; secondHigh = 0x9f; }
+            else if (lead >= 0xee && lead <= 0xef)  extra = 2;
+            else if (lead == 0xf0)                  { extra = 3; secondLow = 0x90; }
+            else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
+            else if (lead == 0xf4)                  { extra = 3; secondHigh = 0x8f; }
+            else                                    return false;
+
+            if (extra > length - i - 1)
+                return false;
+
+            if (bytes[i + 1] < secondLow || bytes[i + 1] > secondHigh)
+                return false;
+
+            for (int k = 2; k <= extra; ++k)
+                if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
+                    return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
     /** XML forbids an attribute written twice in one element, but JUCE's parser keeps both, and a
         value tree made from them reads the first while a save writes the last. */
     bool hasRepeatedProperty (const juce::ValueTree& tree)
@@ -202,10 +250,12 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // Text that is not UTF-8 is damaged. JUCE's XML parser counts characters one way and steps
     // over them another, by the lead byte alone, so a malformed sequence would carry it past the
-    // end of the text.
+    // end of the text. JUCE's own check lets overlong forms through, which the parser reads into
+    // names that a later save writes back as text that is not UTF-8: that save would restore to
+    // nothing.
     const auto* utf8 = static_cast<const char*> (text.getData());
 
-    if (! juce::CharPointer_UTF8::isValidString (utf8, available))
+    if (! isWellFormedUtf8 (utf8, available))
         return;
 
     // JUCE's XML parser never returns from a processing instruction followed by text inside an
