@@ -2,8 +2,11 @@
 
 #include "BinaryData.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #if defined (__has_feature)
  #if __has_feature (address_sanitizer)
@@ -49,16 +52,20 @@ TEST_F (EditorLifecycle, OpeningAndClosingTheAboutWindowLeavesNothingBehind)
     constexpr int cycles = 200;
     constexpr int warmUpCycles = 50;
 
-    // JUCE's image cache lets a decoded picture go some seconds after its last user has; holding
-    // both pictures here keeps them decoded in the cache at both measurements, whatever the pace
-    // of the cycles. The slack covers what still grows outside the product. JUCE 7 makes an X
-    // colormap for every native window it creates and never frees it, so Xlib keeps a record of
-    // about 50 bytes for each of the five that a cycle creates (the About window's is remade while
-    // it is set up): 40 to 60 KB over the cycles measured. Xlib's event queue keeps as many
-    // entries as it once needed at its fullest, which on a busy machine has added up to 100 KB
-    // more. An About window left behind costs about 5 KB a cycle, over 700 KB in all, and an
+    // What one cycle leaves behind is the median of the heap's growth from one cycle to the next.
+    // The total growth over many cycles is no measure of it: at a few cycles the heap rises in a
+    // step of 30 to 90 KB and stays there, as buffers outside the product that only ever grow
+    // (Xlib's event queue is one) reach a new high-water mark; on a busy machine such steps have
+    // added up to 475 KB. Other cycles briefly hold 28 KB that the next one frees. Steps and
+    // swings touch few cycles and leave the median alone. What every cycle does leave is about
+    // 100 bytes: JUCE 7 makes an X colormap for every native window and never frees it, and Xlib
+    // keeps a record of each. An About window left behind costs about 5 KB a cycle, and an
     // editor far more.
-    constexpr std::size_t slackBytes = 384 * 1024;
+    constexpr std::int64_t mostBytesLeftPerCycle = 1024;
+
+    // JUCE's image cache lets a decoded picture go some seconds after its last user has; holding
+    // both pictures here keeps them decoded in the cache throughout, whatever the pace of the
+    // cycles.
 
     const auto banner = juce::ImageCache::getFromMemory (BinaryData::quillbeat_banner_png,
                                                          BinaryData::quillbeat_banner_pngSize);
@@ -68,7 +75,9 @@ TEST_F (EditorLifecycle, OpeningAndClosingTheAboutWindowLeavesNothingBehind)
 
     auto& desktop = juce::Desktop::getInstance();
     const auto desktopComponentsBefore = desktop.getNumComponents();
-    std::size_t heapAfterWarmUp = 0;
+    std::vector<std::int64_t> growthPerCycle;
+    growthPerCycle.reserve (cycles); // so that the record itself does not grow the heap as it fills
+    std::size_t heapAfterLastCycle = 0;
 
     for (int cycle = 1; cycle <= cycles; ++cycle)
     {
@@ -90,16 +99,22 @@ TEST_F (EditorLifecycle, OpeningAndClosingTheAboutWindowLeavesNothingBehind)
         ASSERT_EQ (desktop.getNumComponents(), desktopComponentsBefore)
             << "cycle " << cycle << ": a window is still on the desktop";
 
-        if (cycle == warmUpCycles)
-            heapAfterWarmUp = heapBytesInUse();
+        const auto heap = heapBytesInUse();
+
+        if (cycle > warmUpCycles)
+            growthPerCycle.push_back ((std::int64_t) heap - (std::int64_t) heapAfterLastCycle);
+
+        heapAfterLastCycle = heap;
     }
 
-    const auto heapAfterLastCycle = heapBytesInUse();
+    auto sorted = growthPerCycle;
+    std::sort (sorted.begin(), sorted.end());
+    const auto medianGrowth = sorted[sorted.size() / 2];
 
-    RecordProperty ("heapBytesAfterWarmUp", std::to_string (heapAfterWarmUp));
-    RecordProperty ("heapBytesAfterLastCycle", std::to_string (heapAfterLastCycle));
+    RecordProperty ("medianHeapGrowthPerCycle", std::to_string (medianGrowth));
 
-    EXPECT_LE (heapAfterLastCycle, heapAfterWarmUp + slackBytes)
-        << "the heap grew from " << heapAfterWarmUp << " bytes after " << warmUpCycles << " cycles to "
-        << heapAfterLastCycle << " bytes after " << cycles;
+    EXPECT_LE (medianGrowth, mostBytesLeftPerCycle)
+        << "after " << warmUpCycles << " cycles, a cycle still leaves " << medianGrowth
+        << " bytes behind (median over " << growthPerCycle.size() << " cycles; from "
+        << sorted.front() << " to " << sorted.back() << ")";
 }
