@@ -168,6 +168,10 @@ TEST_F (State, UnusableBlobsChangeNothing)
                                                             "</PARAMETERS>");
     auto attributeTwice = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"\" value=\"40.0\"/>"
                                                       "</PARAMETERS>");
+    // A character reference cut off by the end of the text: JUCE's parser steps past the end
+    // (the sanitizer build reports any such read).
+    auto referenceCutInContent = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"40.0\"/>&#x4");
+    auto referenceCutInValue = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"4&#X");
     auto firstEight = good;
     firstEight.setSize (8);
 
@@ -198,6 +202,8 @@ TEST_F (State, UnusableBlobsChangeNothing)
         { "not UTF-8", notUtf8 },
         { "attribute written twice", attributeTwice },
         { "processing instruction inside an element", instructionInElement }, // JUCE's parser would never return
+        { "character reference cut off in content", referenceCutInContent },
+        { "character reference cut off in a value", referenceCutInValue },
     };
 
     for (const auto& [what, blob] : cases)

@@ -66,6 +66,24 @@ namespace
         return true;
     }
 
+    /** Whether the text, up to its first zero byte or its length, ends inside a hexadecimal
+        character reference: "&#x" and hex digits, or none, with no ";" before the end. */
+    bool endsInHexCharacterReference (const char* text, int length)
+    {
+        auto end = 0;
+
+        while (end < length && text[end] != 0)
+            ++end;
+
+        auto start = end;
+
+        while (start > 0 && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[start - 1]) >= 0)
+            --start;
+
+        return start >= 3 && text[start - 3] == '&' && text[start - 2] == '#'
+                 && (text[start - 1] == 'x' || text[start - 1] == 'X');
+    }
+
     /** XML forbids an attribute written twice in one element, but JUCE's parser keeps both, and a
         value tree made from them reads the first while a save writes the last. */
     bool hasRepeatedProperty (const juce::ValueTree& tree)
@@ -270,6 +288,11 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
         if (instruction != firstMarkup || std::strstr (instruction + 2, "<?") != nullptr)
             return;
     }
+
+    // JUCE's XML parser steps past the end of the text when a hexadecimal character reference
+    // runs into it. A state as JUCE writes it ends with the closing tag.
+    if (endsInHexCharacterReference (utf8, available))
+        return;
 
     const auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + available)));
 
