@@ -316,6 +316,8 @@ TEST_F (PluginThreads, EditorOpensWhileHostRestoresState)
     while (restores < 4 && juce::Time::getMillisecondCounter() < startDeadline)
         std::this_thread::yield();
 
+    const std::set<std::pair<int, int>> sizesGiven { { sizeA.x, sizeA.y }, { sizeB.x, sizeB.y },
+                                                     { settingsSize.x, settingsSize.y } };
     std::set<std::pair<int, int>> sizesOpened;
 
     for (int i = 0; i < 120; ++i)
@@ -324,9 +326,7 @@ TEST_F (PluginThreads, EditorOpensWhileHostRestoresState)
         const auto size = std::make_pair (ed.getWidth(), ed.getHeight());
         sizesOpened.insert (size);
 
-        ASSERT_TRUE (size == std::make_pair (sizeA.x, sizeA.y) || size == std::make_pair (sizeB.x, sizeB.y)
-                     || size == std::make_pair (settingsSize.x, settingsSize.y))
-            << "opened at " << size.first << " x " << size.second;
+        ASSERT_EQ (sizesGiven.count (size), 1u) << "opened at " << size.first << " x " << size.second;
 
         runMessageLoop (1);
         editor.reset();

@@ -136,16 +136,16 @@ TEST (FirstEditorSize, TreeBeforeSettingsFileWithinLimitsAndDisplay)
         { "no primary display: only the limits",         {}, {},     1700, 1300, {},   1600, 1250 },
     };
 
+    const auto stored = [] (std::optional<int> size) -> std::optional<juce::var>
+    {
+        if (size.has_value())
+            return juce::var (*size);
+
+        return std::nullopt;
+    };
+
     for (const auto& c : cases)
     {
-        const auto stored = [] (std::optional<int> size) -> std::optional<juce::var>
-        {
-            if (size.has_value())
-                return juce::var (*size);
-
-            return std::nullopt;
-        };
-
         EXPECT_EQ (firstEditorSize (stored (c.treeWidth), stored (c.treeHeight), c.settingsWidth, c.settingsHeight,
                                     c.userAreaHeight),
                    juce::Point<int> (c.width, c.height)) << c.what;

@@ -10,16 +10,23 @@ namespace
 {
     const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
 
-    juce::MemoryBlock blobFromText (const juce::String& text)
+    /** A state blob framed as JUCE frames it around the given bytes of text, which need not be
+        UTF-8. */
+    juce::MemoryBlock blobFromBytes (const juce::MemoryBlock& text)
     {
         juce::MemoryBlock blob;
         juce::MemoryOutputStream out (blob, false);
         out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out << text;
+        out.writeInt ((int) text.getSize());
+        out.write (text.getData(), text.getSize());
         out.writeByte (0);
         out.flush();
         return blob;
+    }
+
+    juce::MemoryBlock blobFromText (const juce::String& text)
+    {
+        return blobFromBytes (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
     }
 
     juce::String textOf (const juce::MemoryBlock& blob)
@@ -177,17 +184,10 @@ TEST_F (State, UnusableBlobsChangeNothing)
 
     // Lead bytes without their continuation bytes, which JUCE's XML parser would step over past
     // the end of the text (the sanitizer build reports any such read).
-    juce::MemoryBlock notUtf8;
-    {
-        const juce::String before ("<?x"), after ("?>");
-        juce::MemoryOutputStream out (notUtf8, false);
-        out.writeInt (0x21324356);
-        out.writeInt (3 + 100 + 2);
-        out << before;
-        out.writeRepeatedByte ((juce::uint8) 0xf5, 100);
-        out << after;
-        out.writeByte (0);
-    }
+    juce::MemoryBlock leadBytes ("<?x", 3);
+    leadBytes.append (std::vector<char> (100, (char) 0xf5).data(), 100);
+    leadBytes.append ("?>", 2);
+    const auto notUtf8 = blobFromBytes (leadBytes);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] =
     {
@@ -282,9 +282,7 @@ TEST_F (State, OnlyWellFormedUtf8IsRestored)
 
     for (const auto& c : cases)
     {
-        QuillbeatAudioProcessor fresh;
-        State::set (fresh, "useHost", 0.0f);
-        State::set (fresh, "manualBpm", 150.0f);
+        set (processor, "manualBpm", 150.0f); // a case taken before has set it to 40
 
         const juce::String head = declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"40.0\"/>"
                                 + (c.where == inValue ? "<PARAM id=\"note\" text=\"a" : "<N");
@@ -295,23 +293,14 @@ TEST_F (State, OnlyWellFormedUtf8IsRestored)
         text.append (c.bytes.data(), c.bytes.size());
         text.append (tail.toRawUTF8(), tail.getNumBytesAsUTF8());
 
-        juce::MemoryBlock blob;
-        juce::MemoryOutputStream out (blob, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getSize());
-        out.write (text.getData(), text.getSize());
-        out.writeByte (0);
-        out.flush();
-
-        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_EQ (fresh.parameters.getRawParameterValue ("manualBpm")->load(), c.taken ? 40.0f : 150.0f) << c.what;
+        restore (blobFromBytes (text));
+        EXPECT_EQ (raw ("manualBpm"), c.taken ? 40.0f : 150.0f) << c.what;
 
         juce::MemoryBlock saved;
-        fresh.getStateInformation (saved);
+        processor.getStateInformation (saved);
         QuillbeatAudioProcessor again;
         again.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (again.parameters.getRawParameterValue ("manualBpm")->load(),
-                   fresh.parameters.getRawParameterValue ("manualBpm")->load())
+        EXPECT_EQ (again.parameters.getRawParameterValue ("manualBpm")->load(), raw ("manualBpm"))
             << c.what << ": the state saved after it restores to something else";
     }
 }
