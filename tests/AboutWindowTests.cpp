@@ -328,6 +328,38 @@ TEST_F (AboutWindowTest, OpensAsADesktopWindowOfItsOwnPlacedForTheDisplay)
     EXPECT_EQ (window.getContentComponent()->getBounds(), window.getLocalBounds());
 }
 
+TEST_F (AboutWindowTest, PutBackWhereItBelongsWhenPlacedElsewhereBeforeItWasFramed)
+{
+    // A window manager that places the window where it likes before it has framed it (as it does
+    // when JUCE has rewritten the window's size hints without their position) is stood in for by a
+    // move to the corner right after opening. Once framed, the window goes back to its place; a
+    // move after that, as the user's, stands.
+    auto& window = openAboutWindow();
+    const auto place = window.getBounds();
+    window.setTopLeftPosition (0, 0);
+
+    const auto isFramed = [&window] { return window.getPeer() != nullptr && window.getPeer()->getFrameSizeIfPresent(); };
+    ASSERT_TRUE (runMessageLoopUntil (isFramed)) << "the window manager never framed the window";
+
+    const auto frame = *window.getPeer()->getFrameSizeIfPresent();
+    const auto isNear = [&window, frame] (juce::Point<int> wanted)
+    {
+        const auto offset = window.getPosition() - wanted;
+        return std::abs (offset.x) <= 2 * frame.getLeft() && std::abs (offset.y) <= 2 * frame.getTop();
+    };
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return isNear (place.getPosition()); }, 5000))
+        << "stands at " << window.getPosition().toString() << ", put at " << place.getPosition().toString();
+    EXPECT_EQ (window.getBounds().getWidth(), place.getWidth());
+    EXPECT_EQ (window.getBounds().getHeight(), place.getHeight());
+
+    const juce::Point<int> moved (place.getX() - 300, place.getY() + 40);
+    window.setTopLeftPosition (moved);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return isNear (moved); }, 5000));
+    runMessageLoop (300);
+    EXPECT_TRUE (isNear (moved)) << "a later move was undone: " << window.getPosition().toString();
+}
+
 TEST_F (AboutWindowTest, OpeningAgainKeepsTheOneWindowAndItsDay)
 {
     auto& window = openAboutWindow();

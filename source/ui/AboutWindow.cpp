@@ -6,6 +6,8 @@
 #include "BinaryData.h"
 #include "ui/SpaceFacts.h"
 
+#include <cstdlib>
+
 namespace
 {
     /** Everything inside the About window: the product's name, build and maker notice, the space
@@ -126,7 +128,8 @@ namespace
 
     /** A desktop window of its own with the native title bar. Its close button only hides it; the
         owner deletes it later, outside the window's own call chain, through onClose. */
-    class QuillbeatAboutWindow : public juce::DocumentWindow
+    class QuillbeatAboutWindow : public juce::DocumentWindow,
+                                 private juce::Timer
     {
     public:
         QuillbeatAboutWindow (juce::Image picture, std::function<void()> onCloseToUse)
@@ -149,6 +152,25 @@ namespace
             addToDesktop();
         }
 
+        /** Shows the window at the given place on the screen, in front.
+
+            JUCE 7 on X11 rewrites a window's size hints, without its position, each time it
+            handles a configure event of the window. When that happens after the window is mapped
+            but before the window manager has read the hints, the manager places the window where
+            it likes, as in a corner of the screen. So once the manager has framed the window,
+            which is when JUCE learns the frame's size, a window that is not where it was put is
+            put there again; moves after that are the user's and stand. */
+        void showAt (juce::Rectangle<int> placeToShow)
+        {
+            placement = placeToShow;
+            setBounds (placement);
+            setVisible (true);
+            toFront (true);
+
+            placementDeadline = juce::Time::getMillisecondCounter() + 5000;
+            startTimer (20);
+        }
+
         void closeButtonPressed() override
         {
             setVisible (false);
@@ -160,7 +182,36 @@ namespace
         std::function<void()> onClose;
 
     private:
+        void timerCallback() override
+        {
+            auto* peer = getPeer();
+
+            // Without a window manager the frame never becomes known, and nothing moves the window.
+            if (peer == nullptr || juce::Time::getMillisecondCounter() > placementDeadline)
+            {
+                stopTimer();
+                return;
+            }
+
+            const auto frame = peer->getFrameSizeIfPresent();
+
+            if (! frame)
+                return;
+
+            stopTimer();
+
+            // JUCE places a framed window by its client area, less the frame once it knows the
+            // frame, so a window where it was put stands within two frame sizes of that place.
+            const auto offset = getPosition() - placement.getPosition();
+
+            if (std::abs (offset.x) > 2 * frame->getLeft() || std::abs (offset.y) > 2 * frame->getTop())
+                setBounds (placement);
+        }
+
         static constexpr int minimumWidth = 600, minimumHeight = 700;
+
+        juce::Rectangle<int> placement;
+        juce::uint32 placementDeadline = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillbeatAboutWindow)
     };
@@ -205,7 +256,7 @@ void QuillbeatAudioProcessorEditor::showAboutWindow()
 
     // The window is deleted on a later turn of the message loop; by then the editor may be gone
     // too, and its destructor will already have deleted the window.
-    aboutWindow = std::make_unique<QuillbeatAboutWindow> (std::move (picture),
+    auto window = std::make_unique<QuillbeatAboutWindow> (std::move (picture),
         [editor = juce::Component::SafePointer<QuillbeatAudioProcessorEditor> (this)]
         {
             if (editor != nullptr)
@@ -219,8 +270,7 @@ void QuillbeatAudioProcessorEditor::showAboutWindow()
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
 
-    aboutWindow->setBounds (aboutWindowBounds (editorBounds, display != nullptr ? std::optional (display->userArea)
-                                                                                : std::nullopt));
-    aboutWindow->setVisible (true);
-    aboutWindow->toFront (true);
+    window->showAt (aboutWindowBounds (editorBounds, display != nullptr ? std::optional (display->userArea)
+                                                                        : std::nullopt));
+    aboutWindow = std::move (window);
 }
