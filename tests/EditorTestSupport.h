@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
+#include "ui/EditorSettingsFile.h"
 #include "ui/PluginEditor.h"
 
 #include <functional>

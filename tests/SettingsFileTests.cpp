@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,10 @@ namespace
         std::function<void (const juce::File& settingsFile)> prepare;
         int openingWidth, openingHeight;
         bool writable;
+
+        // Whether the editor finds the file damaged and moves it aside, whole, to
+        // Quillbeat.settings.damaged, so that nothing is read from it and nothing is lost.
+        bool setAside = false;
     };
 
     void PrintTo (const SettingsCase& settingsCase, std::ostream* stream)
@@ -26,6 +31,24 @@ namespace
     {
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (text));
+    }
+
+    void writeBytes (const juce::File& file, const void* bytes, size_t size)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (bytes, size));
+    }
+
+    /** A settings file as the editor writes it, holding 1300 x 700, with the given text just
+        before its closing tag, or cut off right after that text. The text is taken as bytes, so
+        it need not be UTF-8. */
+    void writeSizeFileWith (const juce::File& file, const std::string& text, bool cutOff = false)
+    {
+        const std::string whole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                  "  <VALUE name=\"editorWidth\" val=\"1300\"/>\n"
+                                  "  <VALUE name=\"editorHeight\" val=\"700\"/>\n"
+                                + text + (cutOff ? "" : "</PROPERTIES>\n");
+        writeBytes (file, whole.data(), whole.size());
     }
 
     /** A settings file of the right shape holding the given texts as the two sizes. */
@@ -52,7 +75,7 @@ namespace
 
         { "GarbageText",
           [] (const juce::File& f) { writeText (f, "editorWidth=1300\n<<< not & a \"settings\" file\n"); },
-          1180, 860, true },
+          1180, 860, true, true },
 
         { "XmlWithAnotherRoot",
           [] (const juce::File& f)
@@ -99,7 +122,76 @@ namespace
               ASSERT_TRUE (f.getParentDirectory().createDirectory());
               ASSERT_TRUE (f.replaceWithData (bytes.getData(), bytes.getSize()));
           },
-          1180, 860, true },
+          1180, 860, true, true },
+
+        // Damaged files: JUCE's XML parser would read past the end of its text in each of them,
+        // so none of them reaches it.
+        { "EntityHoldingACutCharacterReference",
+          [] (const juce::File& f) { writeSizeFileWith (f, "&<a>&#x;"); },
+          1180, 860, true, true },
+
+        { "CutInsideAUtf8Sequence",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"note\" val=\"caf\xc3", true); },
+          1180, 860, true, true },
+
+        { "CutInsideACharacterReference",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"note\" val=\"&#x4", true); },
+          1180, 860, true, true },
+
+        // A value that reads as XML is parsed again when the file is saved, after its references
+        // have been decoded: this one then holds an entity that never ends.
+        { "ValueThatDecodesToACutCharacterReference",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"note\" val=\"&lt;a&gt;&amp;#x\"/>\n"); },
+          1180, 860, true, true },
+
+        // ... and this one a processing instruction followed by text, from which JUCE's parser
+        // never returns.
+        { "ValueThatDecodesToAnEndlessParse",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"note\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>\n"); },
+          1180, 860, true, true },
+
+        // JUCE's parser first reads the first 8 KiB alone, to find the root tag: here that cut
+        // falls inside a two-byte sequence of the root's attribute.
+        { "CutByTheParsersFirstLook",
+          [] (const juce::File& f)
+          {
+              std::string text = "<PROPERTIES note=\"";
+              text += std::string (8191 - text.size(), 'a') + "\xc3\xa9\">\n"
+                      "  <VALUE name=\"editorWidth\" val=\"1300\"/>\n"
+                      "  <VALUE name=\"editorHeight\" val=\"700\"/>\n</PROPERTIES>\n";
+              writeBytes (f, text.data(), text.size());
+          },
+          1180, 860, true, true },
+
+        // JUCE's binary form, which JUCE reads without checking its texts: these bytes hold
+        // the two sizes and a key that is not UTF-8.
+        { "JucesBinaryForm",
+          [] (const juce::File& f)
+          {
+              juce::MemoryOutputStream out;
+              out.write ("PROP", 4);
+              out.writeInt (3);
+
+              for (const auto* text : { "editorWidth", "1300", "editorHeight", "700", "\xc3", "" })
+                  out.write (text, std::strlen (text) + 1); // as JUCE writes a text there, with its zero byte
+
+              writeBytes (f, out.getData(), out.getDataSize());
+          },
+          1180, 860, true, true },
+
+        { "LargerThan64KiB",
+          [] (const juce::File& f) { writeSizeFileWith (f, "<!--" + std::string (64 * 1024, '-') + "-->"); },
+          1180, 860, true, true },
+
+        // With a folder holding a file where it would be moved to, the damaged file stays where
+        // it is, untouched: nothing is read from it and nothing written over it.
+        { "DamagedAndCannotBeMovedAside",
+          [] (const juce::File& f)
+          {
+              writeSizeFileWith (f, "&<a>&#x;");
+              ASSERT_TRUE (f.getSiblingFile ("Quillbeat.settings.damaged").getChildFile ("in the way").create());
+          },
+          1180, 860, false },
 
         { "FolderInPlaceOfTheFile",
           [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory()); },
@@ -122,8 +214,12 @@ TEST_P (SettingsFile, EditorOpensResizesAndClosesWhateverLiesThere)
 {
     const auto& settingsCase = GetParam();
     const auto file = home.getSettingsFile();
+    const auto setAside = file.getSiblingFile ("Quillbeat.settings.damaged");
     settingsCase.prepare (file);
     ASSERT_FALSE (HasFatalFailure());
+
+    juce::MemoryBlock prepared;
+    file.loadFileAsData (prepared);
 
     makeEditor();
     EXPECT_EQ (editor->getWidth(), settingsCase.openingWidth);
@@ -139,20 +235,36 @@ TEST_P (SettingsFile, EditorOpensResizesAndClosesWhateverLiesThere)
 
     editor.reset();
 
+    if (settingsCase.setAside)
+    {
+        juce::MemoryBlock keptBytes;
+        EXPECT_TRUE (setAside.loadFileAsData (keptBytes));
+        EXPECT_TRUE (keptBytes == prepared) << "the damaged file was not kept as it was";
+    }
+    else
+    {
+        EXPECT_FALSE (setAside.existsAsFile());
+    }
+
     if (settingsCase.writable)
     {
-        // A valid settings file with the new size, whatever lay there before.
+        // A valid settings file with the new size, whatever lay there before, which the next
+        // editor reads.
         ASSERT_NE (juce::parseXMLIfTagMatches (file, "PROPERTIES"), nullptr) << file.loadFileAsString().substring (0, 200);
 
-        const auto options = makeSettingsOptions();
-        const juce::PropertiesFile reread (file, options);
-        EXPECT_EQ (reread.getIntValue ("editorWidth"), newWidth);
-        EXPECT_EQ (reread.getIntValue ("editorHeight"), newHeight);
+        const auto reread = openEditorSettingsFile (file, makeSettingsOptions());
+        EXPECT_EQ (reread->getIntValue ("editorWidth"), newWidth);
+        EXPECT_EQ (reread->getIntValue ("editorHeight"), newHeight);
+    }
+    else if (file.existsAsFile())
+    {
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (file.loadFileAsData (kept));
+        EXPECT_TRUE (kept == prepared) << "something was written over the file";
     }
     else
     {
         // Nothing was written, and what stood in the way is left as it was.
-        EXPECT_FALSE (file.existsAsFile());
         const auto folder = file.getParentDirectory();
 
         if (folder.existsAsFile())
@@ -164,3 +276,50 @@ TEST_P (SettingsFile, EditorOpensResizesAndClosesWhateverLiesThere)
 
 INSTANTIATE_TEST_SUITE_P (Cases, SettingsFile, ::testing::ValuesIn (settingsCases),
                           [] (const ::testing::TestParamInfo<SettingsCase>& param) { return std::string (param.param.name); });
+
+TEST (EditorSettingsFile, WhatJuceWritesLoadsWhole)
+{
+    // A settings file that JUCE's properties file wrote is not taken for damaged: not for
+    // characters it writes as references, text beyond ASCII, or a value that is XML, which JUCE
+    // stores as an element. (A value holding a "<" that is not XML JUCE reads safely counts as
+    // damage: JUCE parses such a value again whenever it saves the file.)
+    const ScopedTemporaryHome home;
+    const auto file = home.getSettingsFile();
+    const auto options = makeSettingsOptions();
+
+    juce::String everyAsciiCharacterButMarkup;
+
+    for (juce::juce_wchar c = 1; c < 128; ++c)
+        if (c != '<')
+            everyAsciiCharacterButMarkup += juce::String::charToString (c);
+
+    const std::pair<const char*, juce::String> values[] =
+    {
+        { "editorWidth",  "1300" },
+        { "editorHeight", "700" },
+        { "ascii",        everyAsciiCharacterButMarkup },
+        { "references",   "&amp; &lt; &#x4; &#12 & ?> ]]> -->" },
+        { "beyondAscii",  juce::String::fromUTF8 ("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8c \xf4\x8f\xbf\xbf") },
+        { "xml",          "<a b=\"&amp;#x\"><c>&lt;d&gt;</c>text &amp; more</a>" },
+    };
+
+    {
+        juce::PropertiesFile written (file, options);
+
+        for (const auto& [key, value] : values)
+            written.setValue (key, value);
+
+        ASSERT_TRUE (written.save());
+    }
+
+    const auto settings = openEditorSettingsFile (file, options);
+    EXPECT_FALSE (file.getSiblingFile ("Quillbeat.settings.damaged").exists());
+
+    for (const auto& [key, value] : values)
+    {
+        // JUCE keeps a value that is XML as it writes that XML again, in one line.
+        const auto xml = juce::parseXML (value);
+        const auto expected = xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : value;
+        EXPECT_EQ (settings->getValue (key), expected) << key;
+    }
+}

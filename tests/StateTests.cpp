@@ -179,6 +179,14 @@ TEST_F (State, UnusableBlobsChangeNothing)
     // (the sanitizer build reports any such read).
     auto referenceCutInContent = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"40.0\"/>&#x4");
     auto referenceCutInValue = blobFromText (declaration + "<PARAMETERS><PARAM id=\"manualBpm\" value=\"4&#X");
+    // An ampersand that begins none of XML's references makes JUCE's parser read up to the next
+    // ";" as the name of an entity. An entity the document does not define expands to its own
+    // name, and one that starts with "<" is parsed as XML of its own, with its own end: a
+    // character reference cut off there reads past it, as at the end of the whole text. An entity
+    // defined in the document type does the same.
+    auto undefinedEntity = blobFromText (declaration + "<PARAMETERS>&<a>&#x;</PARAMETERS>");
+    auto definedEntity = blobFromText (declaration + "<!DOCTYPE PARAMETERS [<!ENTITY e \"<a>&#x\">]>"
+                                                     "<PARAMETERS>&e;<PARAM id=\"manualBpm\" value=\"40.0\"/></PARAMETERS>");
     auto firstEight = good;
     firstEight.setSize (8);
 
@@ -204,6 +212,8 @@ TEST_F (State, UnusableBlobsChangeNothing)
         { "processing instruction inside an element", instructionInElement }, // JUCE's parser would never return
         { "character reference cut off in content", referenceCutInContent },
         { "character reference cut off in a value", referenceCutInValue },
+        { "undefined entity holding a cut character reference", undefinedEntity },
+        { "defined entity holding a cut character reference", definedEntity },
     };
 
     for (const auto& [what, blob] : cases)
@@ -216,6 +226,27 @@ TEST_F (State, UnusableBlobsChangeNothing)
     expectUntouched ("no data");
     processor.setStateInformation (good.getData(), -1);
     expectUntouched ("negative size");
+}
+
+TEST_F (State, AnyTextInTheTreeComesBackFromASave)
+{
+    // Whatever text the tree holds, the state JUCE writes for it is restored whole: markup
+    // characters and control characters become references, which the restore reads back.
+    juce::String text;
+
+    for (juce::juce_wchar c = 1; c < 128; ++c)
+        text += juce::String::charToString (c);
+
+    text += juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8c\x8c &#x4 <?x?>");
+    processor.parameters.state.setProperty ("note", text, nullptr);
+
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    QuillbeatAudioProcessor other;
+    other.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (other.parameters.state.getProperty ("note").toString(), text);
+    EXPECT_EQ (other.parameters.getRawParameterValue ("manualBpm")->load(), 150.0f);
 }
 
 TEST_F (State, LengthFieldLargerThanTheDataParsesWhatIsThere)

@@ -1,11 +1,11 @@
 #include "core/PluginProcessor.h"
 
+#include "core/XmlParserGate.h"
 #include "ui/EditorLayout.h"
 #include "ui/PluginEditor.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -16,72 +16,6 @@ namespace
     double atLeastOne (double bpm)
     {
         return bpm > 1.0 ? bpm : 1.0; // NaN fails the comparison and becomes 1 too
-    }
-
-    /** Whether the text, up to its first zero byte or its length, is well-formed UTF-8: no
-        overlong form, no surrogate, nothing beyond U+10FFFF, no sequence cut short. */
-    bool isWellFormedUtf8 (const char* text, int length)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-        int i = 0;
-
-        while (i < length && bytes[i] != 0)
-        {
-            const auto lead = bytes[i];
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            // The range the second byte must lie in depends on the lead byte; every byte after it
-            // lies in 0x80..0xbf.
-            int extra = 0;
-            unsigned char secondLow = 0x80, secondHigh = 0xbf;
-
-            if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
-            else if (lead == 0xe0)                  { extra = 2; secondLow = 0xa0; }
-            else if (lead >= 0xe1 && lead <= 0xec)  extra = 2;
-            else if (lead == 0xed)                  { extra = 2; secondHigh = 0x9f; }
-            else if (lead >= 0xee && lead <= 0xef)  extra = 2;
-            else if (lead == 0xf0)                  { extra = 3; secondLow = 0x90; }
-            else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
-            else if (lead == 0xf4)                  { extra = 3; secondHigh = 0x8f; }
-            else                                    return false;
-
-            if (extra > length - i - 1)
-                return false;
-
-            if (bytes[i + 1] < secondLow || bytes[i + 1] > secondHigh)
-                return false;
-
-            for (int k = 2; k <= extra; ++k)
-                if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
-                    return false;
-
-            i += extra + 1;
-        }
-
-        return true;
-    }
-
-    /** Whether the text, up to its first zero byte or its length, ends inside a hexadecimal
-        character reference: "&#x" and hex digits, or none, with no ";" before the end. */
-    bool endsInHexCharacterReference (const char* text, int length)
-    {
-        auto end = 0;
-
-        while (end < length && text[end] != 0)
-            ++end;
-
-        auto start = end;
-
-        while (start > 0 && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[start - 1]) >= 0)
-            --start;
-
-        return start >= 3 && text[start - 3] == '&' && text[start - 2] == '#'
-                 && (text[start - 1] == 'x' || text[start - 1] == 'X');
     }
 
     /** XML forbids an attribute written twice in one element, but JUCE's parser keeps both, and a
@@ -266,32 +200,10 @@ void QuillbeatAudioProcessor::setStateInformation (const void* data, int sizeInB
     juce::MemoryBlock text (bytes + headerSize, (size_t) available);
     text.append ("", 1);
 
-    // Text that is not UTF-8 is damaged. JUCE's XML parser counts characters one way and steps
-    // over them another, by the lead byte alone, so a malformed sequence would carry it past the
-    // end of the text. JUCE's own check lets overlong forms through, which the parser reads into
-    // names that a later save writes back as text that is not UTF-8: that save would restore to
-    // nothing.
+    // Damaged text never reaches JUCE's XML parser, which would read past its end or never return.
     const auto* utf8 = static_cast<const char*> (text.getData());
 
-    if (! isWellFormedUtf8 (utf8, available))
-        return;
-
-    // JUCE's XML parser never returns from a processing instruction followed by text inside an
-    // element. A state as JUCE writes it has one only at its start, the XML declaration.
-    if (const auto* instruction = std::strstr (utf8, "<?"))
-    {
-        auto* firstMarkup = utf8;
-
-        while (juce::CharacterFunctions::isWhitespace (*firstMarkup))
-            ++firstMarkup;
-
-        if (instruction != firstMarkup || std::strstr (instruction + 2, "<?") != nullptr)
-            return;
-    }
-
-    // JUCE's XML parser steps past the end of the text when a hexadecimal character reference
-    // runs into it. A state as JUCE writes it ends with the closing tag.
-    if (endsInHexCharacterReference (utf8, available))
+    if (! isSafeForXmlParser (utf8, (size_t) available))
         return;
 
     const auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 (utf8), juce::CharPointer_UTF8 (utf8 + available)));

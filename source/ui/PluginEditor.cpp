@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "core/PluginProcessor.h"
 #include "ui/EditorLayout.h"
+#include "ui/EditorSettingsFile.h"
 
 namespace
 {
@@ -83,35 +84,6 @@ namespace
     }
 }
 
-juce::PropertiesFile::Options makeSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Quillbeat";
-    options.filenameSuffix = "settings";
-    options.folderName = "Ombrevale";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 500;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    return options;
-}
-
-juce::File editorSettingsFileLocation (const juce::PropertiesFile::Options& options)
-{
-   #if JUCE_LINUX || JUCE_BSD
-    // JUCE's default on Linux is a folder directly in the home folder; the application-data
-    // folder is ~/.config.
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-               .getChildFile (options.folderName)
-               .getChildFile (options.applicationName + "." + options.filenameSuffix);
-   #else
-    return options.getDefaultFile();
-   #endif
-}
-
 //==============================================================================
 QuillbeatAudioProcessorEditor::QuillbeatAudioProcessorEditor (QuillbeatAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner),
@@ -127,7 +99,7 @@ QuillbeatAudioProcessorEditor::QuillbeatAudioProcessorEditor (QuillbeatAudioProc
                      editorLimits::maximumWidth, editorLimits::maximumHeight);
 
     const auto settingsOptions = makeSettingsOptions();
-    settingsFile = std::make_unique<juce::PropertiesFile> (editorSettingsFileLocation (settingsOptions), settingsOptions);
+    settingsFile = openEditorSettingsFile (editorSettingsFileLocation (settingsOptions), settingsOptions);
 
     // A host may be restoring a state on another thread: the tree is only read through the
     // processor, under its lock.

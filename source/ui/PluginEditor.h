@@ -12,13 +12,6 @@
 
 class QuillbeatAudioProcessor;
 
-/** The options of the editor's own settings file, which remembers the last editor size. */
-juce::PropertiesFile::Options makeSettingsOptions();
-
-/** Where the editor's settings file lies: the maker's folder in the user's application-data
-    folder, ~/.config/Ombrevale/Quillbeat.settings on Linux. */
-juce::File editorSettingsFileLocation (const juce::PropertiesFile::Options& options);
-
 /** The plug-in's window content: the banner, five control cards, the timing table or the note
     frequency chart, and the status row. It polls the processor every 66 ms rather than listening
     to it, and remembers its size in the plug-in state and in its settings file.

@@ -1,0 +1,117 @@
+#include "ui/EditorSettingsFile.h"
+
+#include "core/XmlParserGate.h"
+
+#include <cstring>
+
+namespace
+{
+    // The file holds two small integers; anything this large is not one the editor wrote.
+    constexpr juce::int64 largestSettingsFile = 64 * 1024;
+
+    // How much of a file JUCE's XML parser reads on its own first, to find the root tag before it
+    // reads the whole file.
+    constexpr size_t parsersFirstLook = 8192;
+
+    bool bytesAreSafeForXmlParser (const juce::MemoryBlock& bytes, size_t count)
+    {
+        return isSafeForXmlParser (static_cast<const char*> (bytes.getData()), count);
+    }
+
+    /** JUCE's properties file also reads a binary form, which the editor never writes, and takes
+        its bytes as text unchecked. */
+    bool startsLikeJucesBinaryForm (const juce::MemoryBlock& bytes)
+    {
+        return bytes.getSize() >= 4
+            && (std::memcmp (bytes.getData(), "PROP", 4) == 0 || std::memcmp (bytes.getData(), "CPRP", 4) == 0);
+    }
+
+    /** Whether the file's bytes are not a text that JUCE's XML parser may be given. A missing or
+        unreadable file is not damaged: JUCE reads nothing from it. */
+    bool holdsDamagedText (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return false;
+
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return false;
+
+        juce::MemoryBlock bytes;
+
+        if ((juce::int64) in.readIntoMemoryBlock (bytes, (ssize_t) largestSettingsFile + 1) > largestSettingsFile)
+            return true;
+
+        if (startsLikeJucesBinaryForm (bytes) || ! bytesAreSafeForXmlParser (bytes, bytes.getSize()))
+            return true;
+
+        // The parser's first look, cut off where it is, must be as safe as the whole text: the
+        // cut may fall inside a character sequence or a reference.
+        return bytes.getSize() > parsersFirstLook && ! bytesAreSafeForXmlParser (bytes, parsersFirstLook);
+    }
+
+    /** JUCE's properties file parses each value again when it saves, to keep a value that is XML
+        as XML, and by then the value's references have been decoded: "&lt;a&gt;" is "<a>". The
+        parser reads no further than the blanks of a text that holds no "<"; one that does must be
+        as safe as the file. */
+    bool holdsValueUnsafeOnSaving (juce::PropertiesFile& settings)
+    {
+        const juce::ScopedLock lock (settings.getLock());
+
+        for (const auto& value : settings.getAllProperties().getAllValues())
+            if (value.containsChar ('<') && ! isSafeForXmlParser (value.toRawUTF8(), value.getNumBytesAsUTF8()))
+                return true;
+
+        return false;
+    }
+}
+
+juce::PropertiesFile::Options makeSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Quillbeat";
+    options.filenameSuffix = "settings";
+    options.folderName = "Ombrevale";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 500;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File editorSettingsFileLocation (const juce::PropertiesFile::Options& options)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's default on Linux is a folder directly in the home folder; the application-data
+    // folder is ~/.config.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile (options.folderName)
+               .getChildFile (options.applicationName + "." + options.filenameSuffix);
+   #else
+    return options.getDefaultFile();
+   #endif
+}
+
+std::unique_ptr<juce::PropertiesFile> openEditorSettingsFile (const juce::File& location,
+                                                              const juce::PropertiesFile::Options& options)
+{
+    if (! holdsDamagedText (location))
+    {
+        auto settings = std::make_unique<juce::PropertiesFile> (location, options);
+
+        if (! holdsValueUnsafeOnSaving (*settings))
+            return settings;
+
+        // Loading changed nothing, so closing it writes nothing back.
+    }
+
+    if (location.moveFileTo (location.getSiblingFile (location.getFileName() + ".damaged")))
+        return std::make_unique<juce::PropertiesFile> (location, options);
+
+    // Settings with no file behind them: nothing read, nothing written.
+    return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+}

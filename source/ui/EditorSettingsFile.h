@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/** The options of the editor's own settings file, which remembers the last editor size. */
+juce::PropertiesFile::Options makeSettingsOptions();
+
+/** Where the editor's settings file lies: the maker's folder in the user's application-data
+    folder, ~/.config/Ombrevale/Quillbeat.settings on Linux. */
+juce::File editorSettingsFileLocation (const juce::PropertiesFile::Options& options);
+
+/** Opens the editor's settings file at the given place and loads what it holds.
+
+    A damaged file counts as no file: one larger than 64 KiB, one in JUCE's binary form (which the
+    editor never writes), one whose text JUCE's XML parser could not read safely (see
+    isSafeForXmlParser), or one holding a value that the parser could not read safely when the
+    file is saved again: a value that holds a "<" must pass the same gate as the file. Such a file is moved aside whole, next to it
+    with ".damaged" added to its name, so that nothing is read from it and nothing is lost; the
+    next save writes a good file in its place. Where it cannot be moved aside, the settings start
+    empty and are never written, so the damaged file stays as it was.
+
+    A missing, unreadable or empty file opens empty, as JUCE opens it. */
+std::unique_ptr<juce::PropertiesFile> openEditorSettingsFile (const juce::File& location,
+                                                              const juce::PropertiesFile::Options& options);
