@@ -5,7 +5,8 @@
 #   2. the unit tests again in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      where any JUCE assertion fails the test that raised it;
 #   3. the tests that run threads at once (test suites named ...Threads) under ThreadSanitizer;
-#   4. a 60 s libFuzzer run over the saved state and the editor's first size (tools/fuzz.sh).
+#   4. a 60 s libFuzzer run over the saved state, the editor's settings file and the editor's first
+#      size (tools/fuzz.sh).
 # The benchmarks are built and run once briefly; they report, they do not pass or fail.
 set -euo pipefail
 
@@ -58,5 +59,5 @@ cmake --build "$thread" --parallel "$jobs" --target quillbeat_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir "$thread" --output-on-failure --no-tests=error -R 'Threads\.'
 
-echo "== fuzzing the saved state and the editor's first size =="
+echo "== fuzzing the saved state, the editor's settings file and the editor's first size =="
 "$root/tools/fuzz.sh" 60

@@ -1,15 +1,19 @@
-// A libFuzzer target for what a host or a damaged file can hand the plug-in: a saved state, and
-// the editor size that reaches a new editor's first size through the state, the parameter tree
-// and the editor's settings file.
+// A libFuzzer target for what a host or a damaged file can hand the plug-in: a saved state, the
+// editor's settings file, and the editor size that reaches a new editor's first size through the
+// state, the parameter tree and the settings file.
 //
-// Every input is used twice: whole, as a state blob given to setStateInformation; and decoded,
-// into size properties (put on the parameter tree directly and written into a well-formed state
-// blob, so that the XML path is reached too), settings values and a display height. After each
-// step the parameters, the tempo in force and the first editor size must stay within their
-// limits; anything else stops the run as a crash.
+// Every input is used three times: whole, as a state blob given to setStateInformation; as the
+// contents of the editor's settings file (the blob's text alone when the input is framed as a
+// state blob, so that one input serves both readers); and decoded, into size properties (put on
+// the parameter tree directly and written into a well-formed state blob, so that the XML path is
+// reached too), settings values and a display height. After each step the parameters, the tempo
+// in force and the first editor size must stay within their limits, a damaged settings file must
+// be kept whole, and a settings file written after any input must load again; anything else
+// stops the run as a crash.
 
 #include "core/PluginProcessor.h"
 #include "ui/EditorLayout.h"
+#include "ui/EditorSettingsFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,6 +24,8 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+
+#include <unistd.h>
 
 namespace
 {
@@ -175,6 +181,78 @@ namespace
         return firstEditorSize (stored.width, stored.height, settingsWidth, settingsHeight, display);
     }
 
+    /** A folder of this process's own for the settings files, in memory where the system has
+        such a folder, since every input writes and reads files there. */
+    juce::File settingsFolder()
+    {
+        struct Folder
+        {
+            Folder()
+            {
+                const juce::File shm ("/dev/shm");
+                const auto parent = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+                file = parent.getChildFile ("quillbeat-fuzz-" + juce::String ((int) getpid()));
+                file.createDirectory();
+            }
+
+            ~Folder() { file.deleteRecursively(); }
+
+            juce::File file;
+        };
+
+        static const Folder folder;
+        return folder.file;
+    }
+
+    /** The input as the editor's settings file: whatever it holds, opening it must not fail, a
+        damaged file must be set aside whole, and what the editor then writes must load again. */
+    void settingsFileFrom (const std::uint8_t* data, size_t size, std::optional<int> display)
+    {
+        // A state blob's text, without its framing, when the input is one.
+        if (size > 8 && juce::ByteOrder::littleEndianInt (data) == 0x21324356)
+        {
+            data += 8;
+            size -= 8;
+        }
+
+        const auto file = settingsFolder().getChildFile ("Quillbeat.settings");
+        const auto setAside = file.getSiblingFile ("Quillbeat.settings.damaged");
+        setAside.deleteFile();
+        require (file.replaceWithData (data, size), "the settings file could not be written");
+
+        const auto options = makeSettingsOptions();
+        juce::Point<int> firstSize;
+
+        {
+            const auto settings = openEditorSettingsFile (file, options);
+
+            if (setAside.exists())
+            {
+                juce::MemoryBlock kept;
+                require (setAside.loadFileAsData (kept) && kept == juce::MemoryBlock (data, size),
+                         "a damaged settings file was not kept whole");
+                require (! file.exists() && settings->getAllProperties().size() == 0,
+                         "something was read from a damaged settings file");
+            }
+
+            const auto width = settings->getIntValue ("editorWidth", editorLimits::defaultWidth);
+            const auto height = settings->getIntValue ("editorHeight", editorLimits::defaultHeight);
+            firstSize = firstEditorSize (std::nullopt, std::nullopt, width, height, display);
+            checkFirstSize (firstSize);
+
+            // What the editor does on a resize; saving parses every value again.
+            settings->setValue ("editorWidth", firstSize.x);
+            settings->setValue ("editorHeight", firstSize.y);
+            require (settings->saveIfNeeded(), "the settings file could not be saved");
+        }
+
+        setAside.deleteFile();
+        const auto reread = openEditorSettingsFile (file, options);
+        require (! setAside.exists(), "a settings file the editor wrote was taken for damaged");
+        require (reread->getIntValue ("editorWidth") == firstSize.x && reread->getIntValue ("editorHeight") == firstSize.y,
+                 "a settings file the editor wrote reads back otherwise");
+    }
+
     /** A state blob as a host would hand it back, from XML made of the input. */
     juce::MemoryBlock wellFormedState (FuzzedDataProvider& in)
     {
@@ -231,6 +309,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         checkFirstSize (firstSizeFrom (processor, settingsWidth, settingsHeight, display));
         checkSaveRestoresItself (processor);
     }
+
+    // The input as the editor's settings file.
+    settingsFileFrom (data, size, display);
 
     // Size properties of any kind, as the parameter tree may hold them.
     {
