@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "TextSamples.h"
 
 #include <cstring>
 #include <functional>
@@ -179,6 +180,18 @@ namespace
           },
           1180, 860, true, true },
 
+        // JUCE's parser goes one level deeper into the stack for each level of nesting.
+        { "NestedTooDeep",
+          [] (const juce::File& f) { writeSizeFileWith (f, juce::String::repeatedString ("<a>", 8000).toStdString()); },
+          1180, 860, true, true },
+
+        // A good file whose value JUCE writes back as references, four times as long, so that the
+        // file it writes runs past the 8 KiB of JUCE's first look with a reference cut there. JUCE
+        // writes its root tag first, which is all that the first look reads.
+        { "ValueThatGrowsWhenWritten",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\" val=\"" + std::string (2100, '>') + "\"/>\n"); },
+          1300, 700, true },
+
         { "LargerThan64KiB",
           [] (const juce::File& f) { writeSizeFileWith (f, "<!--" + std::string (64 * 1024, '-') + "-->"); },
           1180, 860, true, true },
@@ -287,19 +300,12 @@ TEST (EditorSettingsFile, WhatJuceWritesLoadsWhole)
     const auto file = home.getSettingsFile();
     const auto options = makeSettingsOptions();
 
-    juce::String everyAsciiCharacterButMarkup;
-
-    for (juce::juce_wchar c = 1; c < 128; ++c)
-        if (c != '<')
-            everyAsciiCharacterButMarkup += juce::String::charToString (c);
-
     const std::pair<const char*, juce::String> values[] =
     {
         { "editorWidth",  "1300" },
         { "editorHeight", "700" },
-        { "ascii",        everyAsciiCharacterButMarkup },
+        { "text",         everyAsciiCharacterAndBeyond ("<") },
         { "references",   "&amp; &lt; &#x4; &#12 & ?> ]]> -->" },
-        { "beyondAscii",  juce::String::fromUTF8 ("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8c \xf4\x8f\xbf\xbf") },
         { "xml",          "<a b=\"&amp;#x\"><c>&lt;d&gt;</c>text &amp; more</a>" },
     };
 

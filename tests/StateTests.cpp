@@ -2,6 +2,8 @@
 
 #include "core/PluginProcessor.h"
 
+#include "TextSamples.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -187,6 +189,11 @@ TEST_F (State, UnusableBlobsChangeNothing)
     auto undefinedEntity = blobFromText (declaration + "<PARAMETERS>&<a>&#x;</PARAMETERS>");
     auto definedEntity = blobFromText (declaration + "<!DOCTYPE PARAMETERS [<!ENTITY e \"<a>&#x\">]>"
                                                      "<PARAMETERS>&e;<PARAM id=\"manualBpm\" value=\"40.0\"/></PARAMETERS>");
+    // JUCE's parser goes one level deeper into the stack for each level of nesting, with no limit;
+    // within the largest text the plug-in reads, this overflows the sanitizer build's stack.
+    const auto nestedDeep = blobFromText (declaration + "<PARAMETERS>" + juce::String::repeatedString ("<a>", 20000));
+    const auto tooLarge = blobFromText (declaration + "<PARAMETERS><!--" + juce::String::repeatedString ("x", 64 * 1024)
+                                        + "--><PARAM id=\"manualBpm\" value=\"40.0\"/></PARAMETERS>");
     auto firstEight = good;
     firstEight.setSize (8);
 
@@ -214,6 +221,8 @@ TEST_F (State, UnusableBlobsChangeNothing)
         { "character reference cut off in a value", referenceCutInValue },
         { "undefined entity holding a cut character reference", undefinedEntity },
         { "defined entity holding a cut character reference", definedEntity },
+        { "elements nested too deep", nestedDeep },
+        { "text larger than any state the plug-in writes", tooLarge },
     };
 
     for (const auto& [what, blob] : cases)
@@ -232,12 +241,7 @@ TEST_F (State, AnyTextInTheTreeComesBackFromASave)
 {
     // Whatever text the tree holds, the state JUCE writes for it is restored whole: markup
     // characters and control characters become references, which the restore reads back.
-    juce::String text;
-
-    for (juce::juce_wchar c = 1; c < 128; ++c)
-        text += juce::String::charToString (c);
-
-    text += juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8c\x8c &#x4 <?x?>");
+    const auto text = everyAsciiCharacterAndBeyond() + " &#x4 <?x?>";
     processor.parameters.state.setProperty ("note", text, nullptr);
 
     juce::MemoryBlock blob;

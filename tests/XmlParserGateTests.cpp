@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TextSamples.h"
 #include "core/XmlParserGate.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -13,14 +14,27 @@ namespace
         return isSafeForXmlParser (text.data(), text.size());
     }
 
-    juce::String everyAsciiCharacterAndMore()
+    std::string repeated (const std::string& text, int times)
     {
-        juce::String text;
+        std::string result;
 
-        for (juce::juce_wchar c = 1; c < 128; ++c)
-            text += juce::String::charToString (c);
+        for (int i = 0; i < times; ++i)
+            result += text;
 
-        return text + juce::String::fromUTF8 ("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8c \xf4\x8f\xbf\xbf");
+        return result;
+    }
+
+    /** An element nested the given number of levels deep. */
+    std::string nested (int levels)
+    {
+        return repeated ("<a>", levels) + repeated ("</a>", levels);
+    }
+
+    /** A document of exactly the given size, most of it a comment. */
+    std::string documentOfSize (size_t size)
+    {
+        const std::string open = "<a><!--", close = "--></a>";
+        return open + std::string (size - open.size() - close.size(), 'x') + close;
     }
 }
 
@@ -41,10 +55,19 @@ TEST (XmlParserGate, PassesWhatJuceReadsSafelyAndNothingElse)
         { "a declaration after blanks", " \t\r\n<?xml version=\"1.0\"?><a/>", true },
         { "comments and character data", "<a><!-- x --><![CDATA[ <b> ]]></a>", true },
         { "whatever follows a zero byte", std::string ("<a/>\0&<?", 8), true },
+        { "references longer than JUCE reads", "<a>&#x123456789;&#1234567890123;</a>", true },
+        { "the most elements, nested", nested (mostXmlElements), true },
+        { "the largest text", documentOfSize (largestXmlText), true },
+
+        // JUCE's parser and what is built from its result go one level deeper into the stack for
+        // each level of nesting, with no limit.
+        { "one element more, nested", nested (mostXmlElements + 1), false },
+        { "one byte more", documentOfSize (largestXmlText + 1), false },
 
         { "a lone ampersand", "<a>salt & pepper</a>", false },
         { "an undefined entity whose name is XML", "<a>&<b>&#x;</a>", false },
         { "an entity defined in the document type", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false },
+        // JUCE reads these two safely, but XML has no such references and JUCE never writes them.
         { "a named reference in capitals", "<a>&AMP;</a>", false },
         { "a named reference without its semicolon", "<a>&amp</a>", false },
         { "a named reference cut off", "<a b=\"&quo", false },
@@ -68,7 +91,13 @@ TEST (XmlParserGate, PassesWhatJuceReadsSafelyAndNothingElse)
     };
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (passes (c.text), c.passes) << c.what;
+
+        // What passes, JUCE's parser reads within the text (the sanitizer build checks it).
+        if (c.passes)
+            juce::parseXML (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
+    }
 
     EXPECT_TRUE (isSafeForXmlParser (nullptr, 0));
     EXPECT_FALSE (isSafeForXmlParser (nullptr, 1));
@@ -78,7 +107,7 @@ TEST (XmlParserGate, PassesWhateverJuceWritesForAValueTree)
 {
     // Names as JUCE's parser reads them, and any text as a value or as an element's text, in both
     // of JUCE's forms: the saved state's single line and the indented form of a settings file.
-    const auto text = everyAsciiCharacterAndMore();
+    const auto text = everyAsciiCharacterAndBeyond();
 
     juce::ValueTree tree ("PARAMETERS");
     tree.setProperty ("editorWidth", 1180, nullptr);

@@ -42,6 +42,13 @@ status=0
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=10240 \
     -artifact_prefix="$run/crashes/" -print_final_stats=1 >"$run/log" 2>&1 || status=$?
 
+# A fuzzing process that crashed or timed out leaves its folder of settings files behind.
+for folder in /dev/shm/quillbeat-fuzz-* /tmp/quillbeat-fuzz-*; do
+    if [[ -d $folder ]] && ! kill -0 "${folder##*-}" 2>/dev/null; then
+        rm -rf "$folder"
+    fi
+done
+
 grep -E '^(stat::|Done)' "$run/log" || true
 
 if ((status != 0)) || compgen -G "$run/crashes/*" >/dev/null; then

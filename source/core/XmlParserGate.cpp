@@ -83,6 +83,32 @@ namespace
         return true;
     }
 
+    /** No more than mostXmlElements elements opened.
+
+        JUCE's XML parser reads a child element by calling itself, with no limit, and so do the
+        functions that free what it built, make a value tree of it or walk that tree: deep enough
+        nesting overflows the stack. Every "<" that is not followed by "/", "!" or "?" counts, even
+        where the parser reads it as text, so that the count can only exceed the depth of nesting,
+        never fall short of it, whatever the parser makes of the text around it. JUCE writes a "<"
+        in text or in a value as "&lt;", so a text that JUCE wrote counts exactly its elements. */
+    bool opensFewElements (const Byte* bytes, std::size_t length)
+    {
+        int elements = 0;
+
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            if (bytes[i] != '<')
+                continue;
+
+            const auto next = i + 1 < length ? bytes[i + 1] : Byte (0);
+
+            if (next != '/' && next != '!' && next != '?' && ++elements > mostXmlElements)
+                return false;
+        }
+
+        return true;
+    }
+
     bool isDecimalDigit (Byte c)  { return c >= '0' && c <= '9'; }
     bool isHexDigit (Byte c)      { return isDecimalDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -153,7 +179,11 @@ bool isSafeForXmlParser (const char* text, std::size_t size) noexcept
     const auto* zero = static_cast<const Byte*> (std::memchr (bytes, 0, size));
     const auto length = zero != nullptr ? (std::size_t) (zero - bytes) : size;
 
-    return isWellFormedUtf8 (bytes, length)
+    // A text of a few megabytes can hold so many attribute names that JUCE's pool of shared
+    // strings, which keeps every name in one sorted array, takes seconds to take them in.
+    return length <= largestXmlText
+        && opensFewElements (bytes, length)
+        && isWellFormedUtf8 (bytes, length)
         && hasNoInstructionButAtTheStart (bytes, length)
         && hasOnlyCompleteReferences (bytes, length);
 }

@@ -2,13 +2,11 @@
 
 #include "core/XmlParserGate.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
-    // The file holds two small integers; anything this large is not one the editor wrote.
-    constexpr juce::int64 largestSettingsFile = 64 * 1024;
-
     // How much of a file JUCE's XML parser reads on its own first, to find the root tag before it
     // reads the whole file.
     constexpr size_t parsersFirstLook = 8192;
@@ -26,6 +24,58 @@ namespace
             && (std::memcmp (bytes.getData(), "PROP", 4) == 0 || std::memcmp (bytes.getData(), "CPRP", 4) == 0);
     }
 
+    bool isBlank (char c)
+    {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+
+    /** The characters of a name as JUCE's XML parser reads them, within ASCII. */
+    bool isNameCharacter (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    /** Whether the text, within its first count bytes, is an XML declaration or none, blanks,
+        and a root start tag without attributes, such as "<PROPERTIES>": the form that JUCE
+        writes. JUCE's first look at a file parses no further than the root's start tag, so it
+        then ends within those bytes, wherever the rest of the file lies. */
+    bool rootStartTagEndsWithin (const juce::MemoryBlock& bytes, size_t count)
+    {
+        const auto* text = static_cast<const char*> (bytes.getData());
+        const auto end = std::min (count, bytes.getSize());
+        size_t i = 0;
+
+        const auto skipBlanks = [&] { while (i < end && isBlank (text[i])) ++i; };
+
+        skipBlanks();
+
+        if (end - i >= 5 && std::memcmp (text + i, "<?xml", 5) == 0)
+        {
+            const auto* close = std::search (text + i, text + end, "?>", "?>" + 2);
+
+            if (close == text + end)
+                return false;
+
+            i = (size_t) (close - text) + 2;
+            skipBlanks();
+        }
+
+        if (i >= end || text[i] != '<')
+            return false;
+
+        const auto nameStart = ++i;
+
+        while (i < end && isNameCharacter (text[i]))
+            ++i;
+
+        if (i == nameStart)
+            return false;
+
+        skipBlanks();
+        return i < end && text[i] == '>';
+    }
+
     /** Whether the file's bytes are not a text that JUCE's XML parser may be given. A missing or
         unreadable file is not damaged: JUCE reads nothing from it. */
     bool holdsDamagedText (const juce::File& file)
@@ -40,15 +90,18 @@ namespace
 
         juce::MemoryBlock bytes;
 
-        if ((juce::int64) in.readIntoMemoryBlock (bytes, (ssize_t) largestSettingsFile + 1) > largestSettingsFile)
+        // A settings file is small: one larger than any text the gate passes is damaged.
+        if (in.readIntoMemoryBlock (bytes, (ssize_t) largestXmlText + 1) > largestXmlText)
             return true;
 
         if (startsLikeJucesBinaryForm (bytes) || ! bytesAreSafeForXmlParser (bytes, bytes.getSize()))
             return true;
 
-        // The parser's first look, cut off where it is, must be as safe as the whole text: the
-        // cut may fall inside a character sequence or a reference.
-        return bytes.getSize() > parsersFirstLook && ! bytesAreSafeForXmlParser (bytes, parsersFirstLook);
+        // The parser's first look, cut off where it is, must be as safe as the whole text where it
+        // may run up to the cut, which can fall inside a character sequence or a reference.
+        return bytes.getSize() > parsersFirstLook
+            && ! rootStartTagEndsWithin (bytes, parsersFirstLook)
+            && ! bytesAreSafeForXmlParser (bytes, parsersFirstLook);
     }
 
     /** JUCE's properties file parses each value again when it saves, to keep a value that is XML

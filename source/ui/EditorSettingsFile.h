@@ -16,11 +16,16 @@ juce::File editorSettingsFileLocation (const juce::PropertiesFile::Options& opti
     A damaged file counts as no file: one larger than 64 KiB, one in JUCE's binary form (which the
     editor never writes), one whose text JUCE's XML parser could not read safely (see
     isSafeForXmlParser), or one holding a value that the parser could not read safely when the
-    file is saved again: a value that holds a "<" must pass the same gate as the file. Such a file is moved aside whole, next to it
-    with ".damaged" added to its name, so that nothing is read from it and nothing is lost; the
-    next save writes a good file in its place. Where it cannot be moved aside, the settings start
-    empty and are never written, so the damaged file stays as it was.
+    file is saved again: a value that holds a "<" must pass the same gate as the file. Such a file
+    is moved aside whole, next to it with ".damaged" added to its name (in place of any file that
+    an earlier opening moved there), so that nothing is read from it; the next save writes a good
+    file in its place. Where it cannot be moved aside, the settings start empty and are never
+    written, so the damaged file stays as it was.
 
-    A missing, unreadable or empty file opens empty, as JUCE opens it. */
+    A missing, unreadable or empty file opens empty, as JUCE opens it.
+
+    The file is read here and then again by JUCE. Every file the editor writes replaces the old one
+    whole, so only another program writing there in between could slip a damaged file past this
+    check. */
 std::unique_ptr<juce::PropertiesFile> openEditorSettingsFile (const juce::File& location,
                                                               const juce::PropertiesFile::Options& options);
