@@ -192,6 +192,25 @@ namespace
           [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\" val=\"" + std::string (2100, '>') + "\"/>\n"); },
           1300, 700, true },
 
+        // JUCE writes a value that is XML on one line as it loads it, and its writer then asks
+        // for a line break it does not have, which ends the process: for an element after text
+        // that holds an element, or that has more than one attribute.
+        { "ValueWithTextBeforeAnElementHoldingOne",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\"><a>T<b><c/></b></a></VALUE>\n"); },
+          1180, 860, true, true },
+
+        { "ValueWithTextBeforeAnElementWithAttributes",
+          [] (const juce::File& f)
+          {
+              writeSizeFileWith (f, "  <VALUE name=\"n\"><a>T<b x=\"" + std::string (70, 'x') + "\" y=\"1\"/></a></VALUE>\n");
+          },
+          1180, 860, true, true },
+
+        // Text before an element is harmless where that element holds only text.
+        { "ValueWithTextBeforeAnElementHoldingText",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\"><a>T<b x=\"1\">U</b>V</a></VALUE>\n"); },
+          1300, 700, true },
+
         { "LargerThan64KiB",
           [] (const juce::File& f) { writeSizeFileWith (f, "<!--" + std::string (64 * 1024, '-') + "-->"); },
           1180, 860, true, true },

@@ -76,6 +76,65 @@ namespace
         return i < end && text[i] == '>';
     }
 
+    /** Whether JUCE's writer, writing the element on one line, would be asked for a line break.
+
+        JUCE's properties file writes a value that is XML on one line as it loads it. Even then,
+        JUCE's writer indents an element that follows text, and an indented element breaks a line
+        before an element child, after its last child and, past a line's width, between its
+        attributes; on one line the writer has no line break to write and hands a null text on,
+        which ends the process. More than one attribute counts, whatever their width. */
+    bool breaksALineWrittenOnOneLine (const juce::XmlElement& element, bool indented)
+    {
+        if (indented && element.getNumAttributes() > 1)
+            return true;
+
+        auto lastWasText = false;
+        auto hasChildren = false;
+
+        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        {
+            hasChildren = true;
+
+            if (child->isTextElement())
+            {
+                lastWasText = true;
+                continue;
+            }
+
+            if ((indented && ! lastWasText) || breaksALineWrittenOnOneLine (*child, indented || lastWasText))
+                return true;
+
+            lastWasText = false;
+        }
+
+        return hasChildren && indented && ! lastWasText;
+    }
+
+    /** Whether loading the text would make JUCE's properties file write one of its values in a
+        way that ends the process (see breaksALineWrittenOnOneLine). The text has passed the gate,
+        so parsing it here is safe; JUCE's file reader skips a byte order mark, and so does this. */
+    bool holdsValueThatCrashesLoading (const juce::MemoryBlock& bytes)
+    {
+        // Up to the first zero byte, as JUCE's reader takes it.
+        juce::MemoryBlock terminated (bytes);
+        terminated.append ("", 1);
+        juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (terminated.getData())));
+
+        if (text.startsWithChar (0xfeff))
+            text = text.substring (1);
+
+        const auto document = juce::parseXMLIfTagMatches (text, "PROPERTIES");
+
+        if (document == nullptr)
+            return false;
+
+        for (auto* value : document->getChildWithTagNameIterator ("VALUE"))
+            if (auto* xml = value->getFirstChildElement(); xml != nullptr && breaksALineWrittenOnOneLine (*xml, false))
+                return true;
+
+        return false;
+    }
+
     /** Whether the file's bytes are not a text that JUCE's XML parser may be given. A missing or
         unreadable file is not damaged: JUCE reads nothing from it. */
     bool holdsDamagedText (const juce::File& file)
@@ -99,9 +158,12 @@ namespace
 
         // The parser's first look, cut off where it is, must be as safe as the whole text where it
         // may run up to the cut, which can fall inside a character sequence or a reference.
-        return bytes.getSize() > parsersFirstLook
-            && ! rootStartTagEndsWithin (bytes, parsersFirstLook)
-            && ! bytesAreSafeForXmlParser (bytes, parsersFirstLook);
+        if (bytes.getSize() > parsersFirstLook
+             && ! rootStartTagEndsWithin (bytes, parsersFirstLook)
+             && ! bytesAreSafeForXmlParser (bytes, parsersFirstLook))
+            return true;
+
+        return holdsValueThatCrashesLoading (bytes);
     }
 
     /** JUCE's properties file parses each value again when it saves, to keep a value that is XML
