@@ -206,6 +206,12 @@ namespace
           },
           1180, 860, true, true },
 
+        // ... and this value, held as text, JUCE would save as such XML, which the next loading
+        // would then write on one line.
+        { "ValueThatSavesAsXmlThatCrashesLoading",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\" val=\"&lt;a&gt;T&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;\"/>\n"); },
+          1180, 860, true, true },
+
         // Text before an element is harmless where that element holds only text.
         { "ValueWithTextBeforeAnElementHoldingText",
           [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\"><a>T<b x=\"1\">U</b>V</a></VALUE>\n"); },

@@ -169,14 +169,22 @@ namespace
     /** JUCE's properties file parses each value again when it saves, to keep a value that is XML
         as XML, and by then the value's references have been decoded: "&lt;a&gt;" is "<a>". The
         parser reads no further than the blanks of a text that holds no "<"; one that does must be
-        as safe as the file. */
+        as safe as the file. A value that is XML must also load again once written so. */
     bool holdsValueUnsafeOnSaving (juce::PropertiesFile& settings)
     {
         const juce::ScopedLock lock (settings.getLock());
 
         for (const auto& value : settings.getAllProperties().getAllValues())
-            if (value.containsChar ('<') && ! isSafeForXmlParser (value.toRawUTF8(), value.getNumBytesAsUTF8()))
+        {
+            if (! value.containsChar ('<'))
+                continue;
+
+            if (! isSafeForXmlParser (value.toRawUTF8(), value.getNumBytesAsUTF8()))
                 return true;
+
+            if (const auto xml = juce::parseXML (value); xml != nullptr && breaksALineWrittenOnOneLine (*xml, false))
+                return true;
+        }
 
         return false;
     }
