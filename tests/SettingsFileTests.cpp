@@ -212,6 +212,31 @@ namespace
           [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\" val=\"&lt;a&gt;T&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;\"/>\n"); },
           1180, 860, true, true },
 
+        // JUCE checks the root's tag on the first 8 KiB alone, where this name is cut off to
+        // "PROPERTIES", and then loads the values of the whole root.
+        { "RootNameCutByTheParsersFirstLook",
+          [] (const juce::File& f)
+          {
+              const auto text = std::string (8181, ' ') + "<PROPERTIESX><VALUE name=\"editorWidth\" val=\"1300\"/>"
+                                "<VALUE name=\"n\"><a>T<b><c/></b></a></VALUE></PROPERTIESX>";
+              writeBytes (f, text.data(), text.size());
+          },
+          1180, 860, true, true },
+
+        // Empty character data before <q> makes it follow text here; JUCE's save writes nothing
+        // for it, so in the file it writes <q> follows no text, and the next loading would crash.
+        { "ValueThatSavesWithoutItsEmptyCharacterData",
+          [] (const juce::File& f)
+          {
+              writeSizeFileWith (f, "  <VALUE name=\"n\" val=\"&lt;a&gt;T&lt;p&gt;&lt;![CDATA[]]&gt;&lt;q/&gt;x&lt;/p&gt;&lt;/a&gt;\"/>\n");
+          },
+          1180, 860, true, true },
+
+        // JUCE writes each ">" of this value as "&gt;", which takes the file it saves past 64 KiB.
+        { "ValueThatGrowsPast64KiBWhenWritten",
+          [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\" val=\"" + std::string (16400, '>') + "\"/>\n"); },
+          1180, 860, true, true },
+
         // Text before an element is harmless where that element holds only text.
         { "ValueWithTextBeforeAnElementHoldingText",
           [] (const juce::File& f) { writeSizeFileWith (f, "  <VALUE name=\"n\"><a>T<b x=\"1\">U</b>V</a></VALUE>\n"); },

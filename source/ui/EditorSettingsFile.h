@@ -13,14 +13,12 @@ juce::File editorSettingsFileLocation (const juce::PropertiesFile::Options& opti
 
 /** Opens the editor's settings file at the given place and loads what it holds.
 
-    A damaged file counts as no file: one larger than 64 KiB, one in JUCE's binary form (which the
-    editor never writes), one whose text JUCE's XML parser could not read safely (see
-    isSafeForXmlParser), or one holding a value that the parser could not read safely when the
-    file is saved again: a value that holds a "<" must pass the same gate as the file. Such a file
-    is moved aside whole, next to it with ".damaged" added to its name (in place of any file that
-    an earlier opening moved there), so that nothing is read from it; the next save writes a good
-    file in its place. Where it cannot be moved aside, the settings start empty and are never
-    written, so the damaged file stays as it was.
+    A damaged file counts as no file: one that JUCE's properties file could not load safely, or
+    whose settings it would save as such a file once the editor has stored its size in them (see
+    SettingsFileDamage.h). Such a file is moved aside whole, next to it with ".damaged" added to
+    its name (in place of any file that an earlier opening moved there), so that nothing is read
+    from it; the next save writes a good file in its place. Where it cannot be moved aside, the
+    settings start empty and are never written, so the damaged file stays as it was.
 
     A missing, unreadable or empty file opens empty, as JUCE opens it.
 

@@ -247,10 +247,19 @@ namespace
         }
 
         setAside.deleteFile();
-        const auto reread = openEditorSettingsFile (file, options);
-        require (! setAside.exists(), "a settings file the editor wrote was taken for damaged");
-        require (reread->getIntValue ("editorWidth") == firstSize.x && reread->getIntValue ("editorHeight") == firstSize.y,
-                 "a settings file the editor wrote reads back otherwise");
+
+        // Twice, since what one save writes is read back, normalised, before the next.
+        for (const auto size : { firstSize, juce::Point<int> (editorLimits::maximumWidth, editorLimits::minimumHeight) })
+        {
+            const auto reread = openEditorSettingsFile (file, options);
+            require (! setAside.exists(), "a settings file the editor wrote was taken for damaged");
+            require (reread->getIntValue ("editorWidth") == size.x && reread->getIntValue ("editorHeight") == size.y,
+                     "a settings file the editor wrote reads back otherwise");
+
+            reread->setValue ("editorWidth", editorLimits::maximumWidth);
+            reread->setValue ("editorHeight", editorLimits::minimumHeight);
+            require (reread->saveIfNeeded(), "the settings file could not be saved again");
+        }
     }
 
     /** A state blob as a host would hand it back, from XML made of the input. */
