@@ -53,7 +53,8 @@ namespace
 
         if (end - i >= 5 && std::memcmp (text + i, "<?xml", 5) == 0)
         {
-            const auto* close = std::search (text + i, text + end, "?>", "?>" + 2);
+            static constexpr char instructionEnd[] = "?>";
+            const auto* close = std::search (text + i, text + end, instructionEnd, instructionEnd + 2);
 
             if (close == text + end)
                 return false;
