@@ -249,11 +249,11 @@ namespace
         setAside.deleteFile();
 
         // Twice, since what one save writes is read back, normalised, before the next.
-        for (const auto size : { firstSize, juce::Point<int> (editorLimits::maximumWidth, editorLimits::minimumHeight) })
+        for (const auto saved : { firstSize, juce::Point<int> (editorLimits::maximumWidth, editorLimits::minimumHeight) })
         {
             const auto reread = openEditorSettingsFile (file, options);
             require (! setAside.exists(), "a settings file the editor wrote was taken for damaged");
-            require (reread->getIntValue ("editorWidth") == size.x && reread->getIntValue ("editorHeight") == size.y,
+            require (reread->getIntValue ("editorWidth") == saved.x && reread->getIntValue ("editorHeight") == saved.y,
                      "a settings file the editor wrote reads back otherwise");
 
             reread->setValue ("editorWidth", editorLimits::maximumWidth);
