@@ -1,5 +1,7 @@
 #include "core/XmlParserGate.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstring>
 #include <initializer_list>
 
@@ -59,11 +61,6 @@ namespace
         return true;
     }
 
-    bool isWhitespace (Byte c)
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r'); // what JUCE's parser skips between markup
-    }
-
     /** No processing instruction but, at most, one as the first markup: the XML declaration.
 
         JUCE's XML parser never returns from a processing instruction followed by text inside an
@@ -73,7 +70,7 @@ namespace
     {
         std::size_t firstMarkup = 0;
 
-        while (firstMarkup < length && isWhitespace (bytes[firstMarkup]))
+        while (firstMarkup < length && juce::CharacterFunctions::isWhitespace ((char) bytes[firstMarkup]))
             ++firstMarkup;
 
         for (std::size_t i = 0; i + 1 < length; ++i)
@@ -109,9 +106,6 @@ namespace
         return true;
     }
 
-    bool isDecimalDigit (Byte c)  { return c >= '0' && c <= '9'; }
-    bool isHexDigit (Byte c)      { return isDecimalDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
     /** The length of the complete reference that starts with the "&" at the given index, or 0
         when none does. */
     std::size_t referenceLength (const Byte* bytes, std::size_t length, std::size_t ampersand)
@@ -133,7 +127,8 @@ namespace
         const auto firstDigit = ampersand + (hex ? 3 : 2);
         auto end = firstDigit;
 
-        while (end < length && (hex ? isHexDigit (bytes[end]) : isDecimalDigit (bytes[end])))
+        while (end < length && (hex ? juce::CharacterFunctions::getHexDigitValue (bytes[end]) >= 0
+                                    : juce::CharacterFunctions::isDigit ((char) bytes[end])))
             ++end;
 
         if (end == firstDigit || end == length || bytes[end] != ';')

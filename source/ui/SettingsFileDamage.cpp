@@ -25,11 +25,6 @@ namespace
             && (std::memcmp (bytes.getData(), "PROP", 4) == 0 || std::memcmp (bytes.getData(), "CPRP", 4) == 0);
     }
 
-    bool isBlank (char c)
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    }
-
     /** The characters of a name as JUCE's XML parser reads them, within ASCII. */
     bool isNameCharacter (char c)
     {
@@ -47,7 +42,7 @@ namespace
         const auto end = std::min (count, bytes.getSize());
         size_t i = 0;
 
-        const auto skipBlanks = [&] { while (i < end && isBlank (text[i])) ++i; };
+        const auto skipBlanks = [&] { while (i < end && juce::CharacterFunctions::isWhitespace (text[i])) ++i; };
 
         skipBlanks();
 
